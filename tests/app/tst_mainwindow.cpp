@@ -121,7 +121,7 @@ void tst_MainWindow::init()
     result.ticket = m_server.newTicket(result.account->iAccountId);
     result.accessToken = QStringLiteral("token");
     SessionStart::begin(result);
-    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 60000);
     m_questions.clear();
     m_answers.clear();
     m_whileAsking = {};
@@ -136,7 +136,7 @@ void tst_MainWindow::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
     CacheManager::instance()->textInputFocused = false;
 }
 
@@ -183,11 +183,11 @@ void tst_MainWindow::layoutPagesAndNavigation()
     QCOMPARE(w.objectName(), QString::number(w.windowId()));
     QVERIFY(w.windowId() < 10000000000ull);
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.networkIcon()->property("connected").toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.networkIcon()->property("connected").toBool(), 60000);
     QVERIFY(w.timeControl()->isVisible());
     QVERIFY(w.searchBox()->isVisible());
     QCOMPARE(w.searchBox()->placeholderText(), QStringLiteral("股票名称/代码/首字母/板块"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 60000);
     QVERIFY(
         w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/mainwindow.png")));
 }
@@ -234,7 +234,7 @@ void tst_MainWindow::pagesAreMadeOnFirstOpening()
     QCOMPARE(made.at(MainWindow::AdvisorPage), w.advisorPage());
     // The strategy page keeps the window id it named itself with.
     QCOMPARE(w.masterStockPage()->objectName().toULong(), w.masterStockPage()->windowId());
-    QTRY_VERIFY_WITH_TIMEOUT(calendarAsked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(calendarAsked(), 60000);
 }
 
 void tst_MainWindow::heartbeatAndClockAtStart()
@@ -251,19 +251,19 @@ void tst_MainWindow::heartbeatAndClockAtStart()
     QCOMPARE(beat.memorySize, QStringLiteral("8 GB"));
     QCOMPARE(beat.pixelRatio, QStringLiteral("200%"));
     const QString path = QStringLiteral("/burypoint/postBuryPointInfo");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_server.http->service().lastReceived(path).body.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_server.http->service().lastReceived(path).body.isEmpty(), 60000);
     const QJsonObject posted
         = QJsonDocument::fromJson(m_server.http->service().lastReceived(path).body).object();
     QCOMPARE(posted.value(QStringLiteral("line")).toString(), beat.line());
 
     // Later beats keep the window's open time.
-    QTRY_VERIFY_WITH_TIMEOUT((w.heartbeatFired(), w.heartbeatCount() == 2), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT((w.heartbeatFired(), w.heartbeatCount() == 2), 60000);
     QCOMPARE(w.lastHeartbeat().openTime, w.creationTime());
 
     // The clock takes the server's time, whatever the machine's clock says. The window counts
     // machine seconds from its sync: its time lies between the server's at the window's making
     // and the server's now, plus the machine seconds since (for a clock that stands still).
-    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 60000);
     const qint64 synced = w.getServerTime();
     const qint64 serverNow = m_server.tcp.clock().serverTime();
     const qint64 machineSeconds = QDateTime::currentSecsSinceEpoch() - m_windowMadeFrom;
@@ -334,7 +334,7 @@ void tst_MainWindow::codeSearchFindsAndHandsOn()
         }
         return securities;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!securitiesOf(w.keyboardFairy()->rows()).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!securitiesOf(w.keyboardFairy()->rows()).isEmpty(), 60000);
     const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
     const QList<SecCodeModel> securities = securitiesOf(rows);
     for (const SecCodeModel &row : securities)
@@ -389,7 +389,7 @@ void tst_MainWindow::codeSearchShowsOnlyWhatItFinds()
     // No indicator or function code is named by these texts: nothing shows until the answer.
     QVERIFY(w.keyboardFairy()->rows().isEmpty());
     QVERIFY(!w.keyboardFairy()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 60000);
 
     const QList<SecCodeModel> rows = w.keyboardFairy()->rows();
     const auto at = std::find_if(rows.cbegin(), rows.cend(),
@@ -486,7 +486,7 @@ void tst_MainWindow::functionCodesAreTypedAndChosen()
     QVERIFY(type(QStringLiteral("60")));
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(w.keyboardFairy()->rows().cbegin(),
                                  w.keyboardFairy()->rows().cend(), isSecurity),
-        30000);
+        60000);
     QCOMPARE(w.keyboardFairy()->rows().first().code, QStringLiteral("60"));
     QCOMPARE(w.keyboardFairy()->list()->currentIndex().row(), 0);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -512,7 +512,7 @@ void tst_MainWindow::functionCodesAreTypedAndChosen()
     QTest::keyClicks(w.searchBox(), QStringLiteral("600"));
     QTRY_VERIFY_WITH_TIMEOUT(w.keyboardFairy()->isVisible() && !w.keyboardFairy()->rows().isEmpty()
             && isSecurity(w.keyboardFairy()->rows().first()),
-        30000);
+        60000);
     const SecCodeModel stock = w.keyboardFairy()->rows().first();
     QVERIFY(stock.code.startsWith(QLatin1String("600")));
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
@@ -559,7 +559,7 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
 {
     MainWindow &w = *m_window;
     QSignalSpy refreshed(&w, &MainWindow::pageRefreshRequested);
-    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.timeControl()->isSynchronised(), 60000);
     int clockAsked = 0;
     QObject context;
     connect(&m_server.tcp, &LocalServer::requestHandled, &context,
@@ -569,9 +569,9 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
     // Kept down until the check has been seen running: a quick reconnection would stop it
     // between two looks.
     m_server.tcp.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.reconnectTimer()->isActive(), 60000);
     QCOMPARE(w.reconnectTimer()->interval(), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 60000);
     // Said in words beside the icon, and by the code search, which cannot search.
     QVERIFY(w.networkText()->isVisible());
     QCOMPARE(w.networkText()->text(), QStringLiteral("连接已断开，正在重连…"));
@@ -582,14 +582,14 @@ void tst_MainWindow::droppedConnectionIsCheckedUntilBack()
     QVERIFY(w.keyboardFairy()->notice().contains(QStringLiteral("无法搜索")));
     w.searchBox()->clear();
     QVERIFY(m_server.tcp.restart());
-    QTRY_VERIFY_WITH_TIMEOUT(connected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(connected(), 60000);
     w.checkTimeout();
     QVERIFY(!w.reconnectTimer()->isActive());
     QVERIFY(w.networkIcon()->property("connected").toBool());
     QVERIFY(w.networkText()->isHidden());
     QVERIFY(!refreshed.isEmpty());
     // Connected again, the status clock is set again from the server's time.
-    QTRY_VERIFY_WITH_TIMEOUT(clockAsked >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(clockAsked >= 1, 60000);
 }
 
 void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
@@ -598,7 +598,7 @@ void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
     m_answers = { 0 };
     EventManager::instance()->post(new TokenNotRecognizedEvent);
     EventManager::instance()->post(new TokenNotRecognizedEvent);
-    QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { 1 }, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_exitCodes, QList<int> { 1 }, 60000);
     // Posted events arrive in the order posted: a call posted now comes after the second one.
     bool secondHandled = false;
     QMetaObject::invokeMethod(
@@ -606,7 +606,7 @@ void tst_MainWindow::forcedLogoutAsksOnceAndSignsInAgain()
     QTRY_VERIFY(secondHandled);
     QCOMPARE(m_exitCodes, QList<int> { 1 });
     QCOMPARE(m_questions, QStringList { QStringLiteral("您在另一台电脑已登录？") });
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
     const std::unique_ptr<LoginModel> saved(
         CacheManager::instance()->getUserInfo(QStringLiteral("13800000001")));
     QVERIFY(saved);
@@ -630,7 +630,7 @@ void tst_MainWindow::endedSignInLeavesForTheSignInAtOnce()
     const QUrlQuery sent(QString::fromUtf8(
         m_server.http->service().lastReceived(QStringLiteral("/auth/oauth/token")).body));
     QCOMPARE(sent.queryItemValue(QStringLiteral("grant_type")), QStringLiteral("refresh_token"));
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
     const std::unique_ptr<LoginModel> saved(
         CacheManager::instance()->getUserInfo(QStringLiteral("13800000001")));
     QVERIFY(saved);
@@ -660,7 +660,7 @@ void tst_MainWindow::closeQuestion()
     if (exitCode == -1)
         QVERIFY(w.isVisible());
     if (exitCode == 1)
-        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
 }
 
 // The window manager still delivers close requests while the question is open: they bring no

@@ -78,7 +78,7 @@ void tst_MainWindowBar::initTestCase()
     window = quietWindow();
     // The rows asked for while the window was built can go unanswered in this fixture (the
     // session's connections are still settling); ask once more.
-    QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window->indexBar()->quotes().size(), 3, 60000);
 }
 
 void tst_MainWindowBar::cleanupTestCase()
@@ -96,7 +96,7 @@ void tst_MainWindowBar::barFillsTheBottomStripAndShowsItsPopup()
     TrendView *popup = bar->popup();
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->geometry(), QRect(170, 800 - 389, 530, 353));
-    QTRY_VERIFY_WITH_TIMEOUT(popup->getMaxVolumn() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->getMaxVolumn() > 0, 60000);
     window->grab().save(QCoreApplication::applicationDirPath() + "/mainwindow_indexbar.png");
     QHoverEvent leave(QEvent::HoverLeave, QPointF(400, 10), QPointF(400, 10));
     QCoreApplication::sendEvent(bar, &leave);
@@ -203,7 +203,7 @@ void tst_MainWindowBar::gridShowsTheListItIsOpenedOn()
         TrendReq request;
         request.sDtSecCode = marker;
         QuoteManager::instance()->sendTrends(request, markerWindow);
-        if (!QTest::qWaitFor([&] { return asked.contains(marker); }, 30000))
+        if (!QTest::qWaitFor([&] { return asked.contains(marker); }, 60000))
             return false;
         asked.removeAll(marker);
         *codes = std::exchange(asked, {});

@@ -33,7 +33,7 @@ using namespace Viroz;
 
 namespace {
 
-constexpr int kWait = 30000;
+constexpr int kWait = 60000;
 
 bool connected()
 {

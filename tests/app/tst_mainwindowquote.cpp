@@ -259,7 +259,7 @@ void tst_MainWindowQuote::cleanup()
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
 }
 
 void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
@@ -272,7 +272,7 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QTest::keyClicks(w.searchBox(), QStringLiteral("00"));
     QTRY_VERIFY_WITH_TIMEOUT(!w.keyboardFairy()->rows().isEmpty()
             && w.keyboardFairy()->rows().first().dtSecCode.size() == 10,
-        30000);
+        60000);
     const SecCodeModel picked = w.keyboardFairy()->rows().first();
     const int quotes = requests(QStringLiteral("getQuote"));
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
@@ -281,13 +281,13 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QuotePanel *page = w.quotePage();
     QCOMPARE(page->currentCode, picked.dtSecCode);
     QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getQuote")) > quotes, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(QStringLiteral("getTrend")) > 0, 60000);
     QStringList recent = CacheManager::instance()->getRecentStockList();
     QCOMPARE(recent.value(0), picked.dtSecCode);
     // Opened from one row, the page lists the securities visited last, newest first, on the
     // shown one.
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 60000);
     QCOMPARE(page->leftTable->currentIndex().row(), recent.indexOf(picked.dtSecCode));
 
     // A page of the web site names a security: it opens the same way, with the name the
@@ -295,14 +295,14 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     const Fixtures::Security &named = *Fixtures::market().stocks().at(3);
     const QString other = named.code;
     w.getCodeFromAdvisor(other);
-    QTRY_COMPARE_WITH_TIMEOUT(page->currentCode, other, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(page->currentCode, other, 60000);
     QCOMPARE(page->klineView->stockName, named.name);
     QCOMPARE(page->stockBaseView->shownRow().name, named.name);
     // Visits within one second keep the database's order among themselves.
     recent = CacheManager::instance()->getRecentStockList();
     QVERIFY(recent.indexOf(other) >= 0 && recent.indexOf(other) < 2);
     QVERIFY(recent.indexOf(picked.dtSecCode) >= 0 && recent.indexOf(picked.dtSecCode) < 2);
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 60000);
     QCOMPARE(page->leftTable->currentIndex().row(), recent.indexOf(other));
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-detail.png"));
 }
@@ -359,7 +359,7 @@ void tst_MainWindowQuote::everySeamOpensTheDetailPage()
     w.enterQuotePanelFromF1(list, 1);
     QCOMPARE(codesOf(w.quotePage()->stockList), codesOf(list));
     QVERIFY(w.quotePage()->tickViewPending);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.quotePage()->tickViewPending, 60000);
     QVERIFY(w.tickView());
     QCOMPARE(w.pageStack()->currentWidget(), w.tickView());
     QCOMPARE(w.tickView()->shownQuote().sDtSecCode, list.at(1).dtSecCode);
@@ -539,7 +539,7 @@ void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
 
     const Fixtures::Security &security = *Fixtures::market().stocks().at(2);
     QTest::keyClicks(w.searchBox(), security.shortCode());
-    QTRY_VERIFY_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).dtSecCode == security.code, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.keyboardFairy()->rows().value(0).dtSecCode == security.code, 60000);
     QTest::keyClick(w.searchBox(), Qt::Key_Return);
     QCOMPARE(page->currentCode, security.code);
 
@@ -547,7 +547,7 @@ void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
     if (dayBars) {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->klineView));
         QTRY_VERIFY_WITH_TIMEOUT(
-            page->klineView->bars.size() > 2 && page->klineView->secCode == security.code, 30000);
+            page->klineView->bars.size() > 2 && page->klineView->secCode == security.code, 60000);
         QCOMPARE(page->klineView->cursorIndex, qint64(-1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
         QVERIFY(page->klineView->cursorIndex >= 0);
@@ -556,7 +556,7 @@ void tst_MainWindowQuote::chartAnswersTheArrowsOnceOpened()
     TrendViewTesting trend(page->trendView);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(page->trendView));
     QTRY_VERIFY_WITH_TIMEOUT(
-        trend.trendList().size() > 2 && page->trendView->dtSecCode == security.code, 30000);
+        trend.trendList().size() > 2 && page->trendView->dtSecCode == security.code, 60000);
     QCOMPARE(trend.selectIndex(), qint64(-1));
     QVERIFY(!trend.vLine()->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
@@ -679,7 +679,7 @@ void tst_MainWindowQuote::keyboardJourneys()
         for (const QChar digit : stocks.at(2)->shortCode())
             press(digit);
         QTRY_VERIFY_WITH_TIMEOUT(
-            w.keyboardFairy()->rows().value(0).dtSecCode == stocks.at(2)->code, 30000);
+            w.keyboardFairy()->rows().value(0).dtSecCode == stocks.at(2)->code, 60000);
         press(QStringLiteral("Return"));
         QVERIFY(w.isQuotePageCurrent());
         QCOMPARE(w.quotePage()->currentCode, stocks.at(2)->code);
@@ -694,10 +694,10 @@ void tst_MainWindowQuote::keyboardJourneys()
             { stocks.at(0)->code, stocks.at(1)->code, stocks.at(4)->code, stocks.at(5)->code });
         QCOMPARE(w.currentPage(), int(MainWindow::HomePage));
         QTRY_COMPARE_WITH_TIMEOUT(
-            w._getHomePage()->myStocksView()->quoteModel()->rows.size(), 4, 30000);
+            w._getHomePage()->myStocksView()->quoteModel()->rows.size(), 4, 60000);
         break;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(settled(w), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(settled(w), 60000);
 
     // The list row and its stock under the keyboard before each key, the last one's kept, and
     // the stock of the row a key left a list from for the detail page.
@@ -712,7 +712,7 @@ void tst_MainWindowQuote::keyboardJourneys()
         watchedBefore = CacheManager::instance()->isStockIn(codeBefore);
         const QWidgetList shownBefore = shownDialogs();
         press(key);
-        QTRY_VERIFY2_WITH_TIMEOUT(settled(w), qPrintable(QStringLiteral("after ") + key), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(settled(w), qPrintable(QStringLiteral("after ") + key), 60000);
         if (list && w.isQuotePageCurrent())
             openedFromList = codeBefore;
         if (Shown(shown) == Shown::WholeTopRow && key == QLatin1String("PgDown")) {
@@ -765,7 +765,7 @@ void tst_MainWindowQuote::keyboardJourneys()
         break;
     case Shown::DayPopUp: {
         const KlineView *kline = page->klineView;
-        QTRY_VERIFY_WITH_TIMEOUT(kline->historyTrend->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(kline->historyTrend->isVisible(), 60000);
         QCOMPARE(kline->historyTrendDate,
             qint32(kline->bars.at(kline->bars.size() - 1 - expected).date));
         break;
@@ -783,7 +783,7 @@ void tst_MainWindowQuote::keyboardJourneys()
             const auto *paged = qobject_cast<const StockListView *>(list);
             QTRY_VERIFY_WITH_TIMEOUT(list->currentIndex().row() == list->model()->rowCount() - 1
                     && (!paged || paged->pageLimit == paged->pageNumber() + 1),
-                30000);
+                60000);
         } else {
             QCOMPARE(list->currentIndex().row(), expected);
         }
@@ -792,12 +792,12 @@ void tst_MainWindowQuote::keyboardJourneys()
     }
     case Shown::Opened:
         QCOMPARE(rowBefore, expected);
-        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 60000);
         QCOMPARE(w.quotePage()->currentCode, codeBefore);
         break;
     case Shown::Trades:
         QCOMPARE(rowBefore, expected);
-        QTRY_COMPARE_WITH_TIMEOUT(w.pageStack()->currentWidget(), w.tickView(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.pageStack()->currentWidget(), w.tickView(), 60000);
         QCOMPARE(w.tickView()->shownQuote().sDtSecCode, codeBefore);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.tickView()));
         break;
@@ -827,7 +827,7 @@ void tst_MainWindowQuote::keyboardJourneys()
         QStringList firstTen;
         for (const RDQuoteSortDesc &row : ranking.vRDQuoteSortDesc)
             firstTen.append(row.sDtSecCode);
-        QTRY_COMPARE_WITH_TIMEOUT(codesOf(block->storedRows()), firstTen, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(codesOf(block->storedRows()), firstTen, 60000);
         QCOMPARE(block->startOffset, 0);
         QCOMPARE(block->currentIndex().row(),
             firstTen.contains(highlighted) ? int(firstTen.indexOf(highlighted)) : expected);
@@ -869,7 +869,7 @@ void tst_MainWindowQuote::menuKeyOpensTheRowMenuAtTheRow()
     watchOnly({ stocks.at(0)->code, stocks.at(1)->code, stocks.at(4)->code, stocks.at(5)->code });
     press(QStringLiteral("F6"));
     MyStocksView *list = w._getMyStockPage()->myStocksView();
-    QTRY_COMPARE_WITH_TIMEOUT(list->quoteModel()->rows.size(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(list->quoteModel()->rows.size(), 4, 60000);
     press(QStringLiteral("Down"));
     press(QStringLiteral("Down"));
     FrozenTable *table = list->table();
@@ -915,7 +915,7 @@ void tst_MainWindowQuote::menuKeyOpensTheRowMenuAtTheRow()
 void tst_MainWindowQuote::watchOnly(const QStringList &codes)
 {
     CacheManager *cache = CacheManager::instance();
-    QTRY_VERIFY_WITH_TIMEOUT(!cache->watchListDownloadPending, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cache->watchListDownloadPending, 60000);
     for (const ProSecInfo &stock : cache->getMyStockInfo().vProSecInfo) {
         if (!stock.bIsDel && !codes.contains(stock.sDtSecCode))
             QVERIFY(MyStockEdit::removeStock(QString(), stock.sDtSecCode));
@@ -940,7 +940,7 @@ void tst_MainWindowQuote::watchOnly(const QStringList &codes)
         return codes;
     };
     QTRY_VERIFY_WITH_TIMEOUT(
-        held() == wanted && cache->localWatchListVersion == cache->nextWatchListVersion, 30000);
+        held() == wanted && cache->localWatchListVersion == cache->nextWatchListVersion, 60000);
 }
 
 void tst_MainWindowQuote::press(const QString &key)
@@ -985,7 +985,7 @@ void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
     // previous close is the snapshot's.
     QTRY_VERIFY_WITH_TIMEOUT(panel->currentQuote().sDtSecCode == security.code
             && panel->currentQuote().fNow > 0 && panel->currentQuote().fPrevClose > 0,
-        30000);
+        60000);
     const SecQuote quote = panel->currentQuote();
     const StockPaneTexts &texts = panel->stockTexts();
     const float change = quote.fNow - quote.fPrevClose;
@@ -996,7 +996,7 @@ void tst_MainWindowQuote::sidePanelRightFromTheSnapshot()
     w.searchComplete(StockUtil::getSecCodeFromDtSecCode(QStringLiteral("0120881001")));
     QCOMPARE(w.quotePage()->currentCode, QStringLiteral("0120881001"));
     QVERIFY(panel->plateFlowView());
-    QTRY_VERIFY_WITH_TIMEOUT(panel->plateFlowView()->scale() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->plateFlowView()->scale() > 0, 60000);
     const auto nets = panel->plateFlowView()->nets();
     QVERIFY(std::all_of(nets.cbegin(), nets.cend(), [](double v) { return v != 0; }));
 }
@@ -1012,7 +1012,7 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
 
     // Pushes of the shown security reach the page only while it shows.
     // The snapshot first: a later reply would undo the push.
-    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->stockBaseView->currentQuote().fNow > 0, 60000);
     SecQuote quote = page->stockBaseView->currentQuote();
     quote.fNow += 0.01f;
     SubscribeManager::instance()->deliver({ quote }, true);
@@ -1031,11 +1031,11 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     const int entered = pageTrends();
     w.enterQuotePanel(&again);
     // The page's own requests are answered before the reconnection's is counted.
-    QTRY_VERIFY_WITH_TIMEOUT(pageTrends() > entered && settled(w), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageTrends() > entered && settled(w), 60000);
     const int trends = pageTrends();
     w.sourceNetworkDisconnected();
     w.sourceNetworkConnected();
-    QTRY_VERIFY_WITH_TIMEOUT(pageTrends() > trends, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageTrends() > trends, 60000);
 
     // The skin menu restyles the page.
     w.typeCurrentSelect(1);

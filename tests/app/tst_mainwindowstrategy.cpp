@@ -78,7 +78,7 @@ void tst_MainWindowStrategy::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
 }
 
 void tst_MainWindowStrategy::marketAnalysisPageOpensOnceAndOpensStocks()
@@ -89,7 +89,7 @@ void tst_MainWindowStrategy::marketAnalysisPageOpensOnceAndOpensStocks()
     QVERIFY(page);
     QCOMPARE(w.pageStack()->currentWidget(), page);
     QCOMPARE(page->geometry(), QRect(0, 0, 1280 - 48, 800 - 26));
-    QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() > 0, 60000);
     w.homePageclicked();
     QVERIFY(!page->refreshTimer()->isActive());
     w.openIndexAnaylstMorePage();
@@ -104,7 +104,7 @@ void tst_MainWindowStrategy::marketAnalysisPageOpensOnceAndOpensStocks()
 
     const QString code = page->model()->rows.first().sDtSecCode;
     page->onDoubleClicked(page->model()->index(0, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 60000);
     QCOMPARE(w.quotePage()->currentCode, code);
 }
 
@@ -167,8 +167,8 @@ void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
         if (it.value() == 5)
             signalDays.append(it.key());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(chart->bars.size() > 2 && chart->secCode == stock.code, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(chart->candleView->sigTypeKeys, signalDays, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->bars.size() > 2 && chart->secCode == stock.code, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->candleView->sigTypeKeys, signalDays, 60000);
 
     // The newest signal bar on screen, and the bar after it, which carries none.
     int signalSlot = -1;
@@ -187,7 +187,7 @@ void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
     };
 
     QTest::mouseDClick(chart, Qt::LeftButton, Qt::NoModifier, barAt(signalSlot + 1));
-    QTRY_VERIFY_WITH_TIMEOUT(chart->historyTrend && chart->historyTrend->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(chart->historyTrend && chart->historyTrend->isVisible(), 60000);
     QVERIFY(w.isQuotePageCurrent());
     QVERIFY(!w.bladeView());
 
@@ -205,10 +205,10 @@ void tst_MainWindowStrategy::signalPageOpensFromAKestrinSignalBar()
     QVERIFY(signalPage->isVisible());
     QVERIFY(signalPage->dateButton()->isVisible());
     QCOMPARE(signalPage->dateButton()->text(), signalPage->date());
-    QTRY_VERIFY_WITH_TIMEOUT(listRequests > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listRequests > 0, 60000);
     // The day the double click asked for comes while the page covers the chart: no pop-up of it
     // stands over the page.
-    QTRY_COMPARE_WITH_TIMEOUT(chart->historyTrendDate, signalDay, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->historyTrendDate, signalDay, 60000);
     QVERIFY(!chart->historyTrend->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!signalPage->quoteRows().isEmpty(), kSignalListWait);
     QTest::mouseClick(signalPage->dateButton(), Qt::LeftButton);
@@ -237,7 +237,7 @@ void tst_MainWindowStrategy::advisorPageTakesItsPlace()
     // A code the advisor's pages name opens that stock.
     const QString code = Fixtures::market().stocks().first()->code;
     emit page->receiveCode(code);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 60000);
     QCOMPARE(w.quotePage()->currentCode, code);
 }
 
@@ -282,7 +282,7 @@ void tst_MainWindowStrategy::detailPageOpensTheStrategyStockPageItNames()
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->geometry(), w.pageStack()->rect());
     QCOMPARE(shown->objectName().toULong(), shown->windowId());
-    QTRY_VERIFY_WITH_TIMEOUT(shown->plateStockModel()->rowCount() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->plateStockModel()->rowCount() > 0, 60000);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/strategy-stock-page-%1.png").arg(name)));
 

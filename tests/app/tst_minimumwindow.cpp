@@ -435,7 +435,7 @@ void tst_MinimumWindow::cleanup()
     MarketClock::setSource({});
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
     CacheManager::instance()->setDeepStyle();
 }
 
@@ -538,7 +538,7 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     MasterStocksPanel *strategy = w.masterStockPage();
     QVERIFY(strategy);
     QTRY_VERIFY_WITH_TIMEOUT(
-        strategy->plateModel() && strategy->plateModel()->rowCount() > 0, 30000);
+        strategy->plateModel() && strategy->plateModel()->rowCount() > 0, 60000);
     auto *live = strategy->findChild<HoverButton *>();
     QVERIFY(live && live->isVisible());
     QVERIFY(strategy->rect().contains(live->geometry()));
@@ -549,11 +549,11 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         QVERIFY2(!box.intersects(live->geometry()), chart->metaObject()->className());
     }
     // The selected plate's chart holds its bars.
-    QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->landscapeChart()->getKlineView()->barsReady, 60000);
     // The market analysis' three periods, each with its verdict, whole and apart in their panel.
     auto *analysis = strategy->findChild<IndexAnalystView *>();
     QVERIFY(analysis);
-    QTRY_VERIFY_WITH_TIMEOUT(!analysis->dayColor().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!analysis->dayColor().isEmpty(), 60000);
     // The trend-line box covers none of the market chart's candles: it stands above their plot.
     {
         QComboBox *trendBox = analysis->trendCombo();
@@ -593,7 +593,7 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     strategy->stockOpClicked();
     QTRY_VERIFY_WITH_TIMEOUT(strategy->poolTable() && strategy->poolTable()->isVisible()
             && strategy->poolTable()->model()->rowCount() > 0,
-        30000);
+        60000);
     // The table shows its stocks' names and codes, the gain since the pick and the advice whole.
     FrozenTable *pool = strategy->poolTable();
     for (int column = 0; column < 4; ++column) {
@@ -614,8 +614,8 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     }
     // The selected stock's charts hold their minutes and bars.
     TrendViewTesting poolTrend(strategy->poolTrendChart()->getTrendView());
-    QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(strategy->poolKlineChart()->getKlineView()->barsReady, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(poolTrend.trendList().size() > 2, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(strategy->poolKlineChart()->getKlineView()->barsReady, 60000);
     save(name, QStringLiteral("strategy-stocks"));
 
     // Discover, 陆股通.
@@ -626,22 +626,22 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         if (button->text() == QStringLiteral("陆股通"))
             QTest::mouseClick(button, Qt::LeftButton);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(finder->lgtView() && finder->lgtView()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(finder->lgtView() && finder->lgtView()->isVisible(), 60000);
     BXCapitalPage *capital = finder->lgtView()->capitalPage();
     QVERIFY(capital);
-    QTRY_VERIFY_WITH_TIMEOUT(capital->trendView()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(capital->trendView()->isVisible(), 60000);
     // The picture is taken with the figures in: the day's flows and minutes, the history, both
     // top-ten tables and the selected deal's chart.
     TenDealPage *deals = finder->lgtView()->tenDealPage();
-    QTRY_VERIFY_WITH_TIMEOUT(capital->preview()->capitalValue().iDate > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->flowScale().isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->priceScale().isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(capital->historyView()->netDays().size() == 30, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!capital->historyView()->indexPoints().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(capital->preview()->capitalValue().iDate > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->flowScale().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->trendView()->priceScale().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(capital->historyView()->netDays().size() == 30, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!capital->historyView()->indexPoints().isEmpty(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(deals->shanghaiTable()->model()->rowCount() == 10
             && deals->shenzhenTable()->model()->rowCount() == 10,
-        30000);
-    QTRY_VERIFY_WITH_TIMEOUT(deals->chartView()->getKlineView()->barsReady, 30000);
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(deals->chartView()->getKlineView()->barsReady, 60000);
     // 13:29: the market is trading.
     QTRY_VERIFY_WITH_TIMEOUT(
         spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
@@ -667,13 +667,13 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
 
     // Detail page of an index: the side panel's grid gives each label and value its width.
     w.enterQuotePanelByStockcode(SH_INDEX_000001);
-    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 60000);
     StockBaseView *side = w.quotePage()->stockBaseView;
     // The grid is checked with the index's snapshot in it, not the zeros and dashes drawn before.
     QTRY_VERIFY_WITH_TIMEOUT(side->currentQuote().sDtSecCode == SH_INDEX_000001
             && side->currentQuote().fNow > 0 && side->currentQuote().fOpen > 0,
-        30000);
-    QTRY_VERIFY_WITH_TIMEOUT(side->stockTexts().valid, 30000);
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(side->stockTexts().valid, 60000);
     checkIndexGrid(side);
     if (QTest::currentTestFailed())
         return;
@@ -684,17 +684,17 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     TrendViewTesting trend(w.quotePage()->trendView);
     QTRY_VERIFY_WITH_TIMEOUT(
         trend.trendList().size() > 2 && w.quotePage()->trendView->dtSecCode == SH_INDEX_000001,
-        30000);
+        60000);
     save(name, QStringLiteral("detail-index"));
 
     // A stock's day K-line: the price-adjustment button joins the bar.
     QuotePanel *page = w.quotePage();
     w.enterQuotePanelByStockcode(kStock);
-    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == kStock, 60000);
     QTest::mouseClick(page->dayButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(page->fuquanButton && page->fuquanButton->isVisible()
             && page->klineView->secCode == kStock && page->klineView->bars.size() > 2,
-        30000);
+        60000);
     checkTabRow(page);
     if (QTest::currentTestFailed())
         return;
@@ -705,7 +705,7 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
     for (const QString &code : { kStock, SH_INDEX_000001 }) {
         if (code != kStock) {
             w.enterQuotePanelByStockcode(code);
-            QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 60000);
         }
         QTest::mouseClick(page->masterButton, Qt::LeftButton);
         if (!page->infoView->expanded)
@@ -714,14 +714,14 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         QTRY_VERIFY_WITH_TIMEOUT(kline->isVisible() && kline->secCode == code
                 && kline->indicatorModel == IndicatorKestrin && kline->bars.size() > 60
                 && kline->bottomView->panes.size() >= 3,
-            30000);
+            60000);
         QTRY_VERIFY_WITH_TIMEOUT(
             page->infoView->isVisible() && page->infoView->height() == InfoView::kOpenHeight,
-            30000);
+            60000);
         // The panes' figures are in: the volume's scale has its range, and the signal panes'
         // scales theirs once their replies came (a security without some signal keeps a flat
         // scale: the wait for it is bounded, and the labels are checked as they stand).
-        QTRY_VERIFY_WITH_TIMEOUT(kline->bottomView->panes.first()->getShowMaxValue() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(kline->bottomView->panes.first()->getShowMaxValue() > 0, 60000);
         (void)QTest::qWaitFor(
             [&] {
                 for (KlineIndicatorView *pane : kline->bottomView->panes) {
@@ -751,7 +751,7 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
                 && !finder->lhbView()->rows().isEmpty()
                 && finder->lhbView()->detailView()->buyList()->model()
                 && finder->lhbView()->detailView()->buyList()->model()->rowCount() > 0,
-            30000);
+            60000);
         for (const QSize &size :
             { QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight), QSize(1280, 720) }) {
             w.resize(size);
@@ -791,7 +791,7 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
         return w.masterStockPage();
     };
     const auto wait
-        = [](const std::function<bool()> &ready) { return QTest::qWaitFor(ready, 30000); };
+        = [](const std::function<bool()> &ready) { return QTest::qWaitFor(ready, 60000); };
     struct Page
     {
         QString name;
@@ -1062,7 +1062,7 @@ void tst_MinimumWindow::marginPage()
         if (button->text() == QStringLiteral("融资融券"))
             QTest::mouseClick(button, Qt::LeftButton);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(finder->hedgingView() && finder->hedgingView()->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(finder->hedgingView() && finder->hedgingView()->isVisible(), 60000);
     HedgingView *margin = finder->hedgingView();
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
@@ -1073,11 +1073,11 @@ void tst_MinimumWindow::marginPage()
             }
             return true;
         }(),
-        30000);
+        60000);
     // The charts hold their days (the end date comes with them) and the date is shown.
     for (int board = 0; board < HedgingView::kBoards; ++board)
-        QTRY_VERIFY_WITH_TIMEOUT(!margin->overviewChart(board)->endDate().isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!margin->dateLabel()->text().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!margin->overviewChart(board)->endDate().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!margin->dateLabel()->text().isEmpty(), 60000);
     // Each chart's legend stands right of its title, whole; its axis figures keep their units on
     // their own line.
     for (int board = 0; board < HedgingView::kBoards; ++board) {
@@ -1169,13 +1169,13 @@ void tst_MinimumWindow::detailPageAtEachSize()
     // An index first: its four-digit averages take the legend's room, the stock's after it.
     for (const QString &code : { QString(SH_INDEX_000001), kStock }) {
         w.enterQuotePanelByStockcode(code);
-        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent(), 60000);
         QuotePanel *page = w.quotePage();
-        QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == code, 60000);
         QTest::mouseClick(page->dayButton, Qt::LeftButton);
         KlineView *kline = page->klineView;
         QTRY_VERIFY_WITH_TIMEOUT(
-            kline->isVisible() && kline->secCode == code && kline->bars.size() > 60, 30000);
+            kline->isVisible() && kline->secCode == code && kline->bars.size() > 60, 60000);
 
         // The strip: no caption cut at its end; arrows when a button is out of view.
         CustomScrollArea *strip = kline->buttonScroll;
@@ -1238,7 +1238,7 @@ void tst_MinimumWindow::detailPageAtEachSize()
     QTRY_VERIFY_WITH_TIMEOUT(info->list(InfoView::StockReports)
             && info->list(InfoView::StockReports)->isVisible()
             && info->list(InfoView::StockReports)->model()->rowCount() > 0,
-        30000);
+        60000);
     InfoListView *reports = info->list(InfoView::StockReports);
     // The list lays its new rows out at its next turn of the event loop, which on a busy machine
     // comes after their count is seen.
@@ -1276,7 +1276,7 @@ void tst_MinimumWindow::detailPageAtEachSize()
     platesTab->click();
     QTRY_VERIFY_WITH_TIMEOUT(info->plateStockTable && info->plateStockTable->isVisible()
             && info->plateStockTable->model()->rowCount() > 0,
-        30000);
+        60000);
     {
         SimpleStockHeaderView *header = info->plateTable->horizontalHeader();
         QStringList shown;
@@ -1300,10 +1300,10 @@ void tst_MinimumWindow::detailPageAtEachSize()
             for (int column = 0; column < 24; ++column)
                 members->setColumnWidth(column, width);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(members->frozenColumnsShown(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(members->frozenColumnsShown(), 2, 60000);
         const int frozen = members->columnWidth(0) + members->columnWidth(1);
         QTRY_COMPARE_WITH_TIMEOUT(
-            members->horizontalHeader()->sectionViewportPosition(2), frozen, 30000);
+            members->horizontalHeader()->sectionViewportPosition(2), frozen, 60000);
         QVERIFY(frozen + members->columnWidth(2) <= members->viewport()->width());
     }
     checkEveryColumnWhole(members);

@@ -61,7 +61,7 @@ void tst_TickWindow::init()
     QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
             && QuoteManager::instance()->isConnected()
             && SubscribeManager::instance()->isConnected(),
-        30000);
+        60000);
     MainWindow::Platform platform;
     platform.device = std::make_shared<FixedDevice>();
     platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
@@ -75,7 +75,7 @@ void tst_TickWindow::cleanup()
 {
     m_window.reset();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
 }
 
 void tst_TickWindow::opensOverThePageAndLeavesBack()
@@ -89,7 +89,7 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
     QVERIFY(view);
     QCOMPARE(w.pageStack()->currentWidget(), view);
     QCOMPARE(view->geometry(), w.pageStack()->rect());
-    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 60000);
     QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { stock.code });
 
     // The next minute's pushes reach the shown window as its trades: the rows the trades reply
@@ -105,9 +105,9 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
         = reply.vTickDesc.size() - Fixtures::tickReply(all, m_server.tcp.clock()).vTickDesc.size();
     QVERIFY(added > 1);
     // Pushes start with the first move after the server has taken the subscription.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.tcp.subscribedCodes().contains(stock.code), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.tcp.subscribedCodes().contains(stock.code), 60000);
     m_server.tcp.setFixedClock(next);
-    QTRY_COMPARE_WITH_TIMEOUT(view->trades().size(), held + added, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->trades().size(), held + added, 60000);
     TickDescAdapter adapter;
     for (int k = 0; k < added; ++k) {
         const TickDescModel row = view->trades().at(k);
@@ -136,7 +136,7 @@ void tst_TickWindow::opensOverThePageAndLeavesBack()
     const Fixtures::Security &other = *Fixtures::market().stocks().at(1);
     w.showTickView(Fixtures::secQuote(other, next), 10.0f);
     QCOMPARE(w.tickView(), view);
-    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->shownPage() == 0 && !view->trades().isEmpty(), 60000);
     QCOMPARE(SubscribeManager::instance()->codesOf(view), QStringList { other.code });
     w.closeTickView();
     QCOMPARE(w.pageStack()->currentWidget(), before);

@@ -475,7 +475,7 @@ void tst_WebBridge::refusalsAreSummedUp()
     const QString windows = QStringLiteral("that no click of the user's asked for");
     QTRY_VERIFY_WITH_TIMEOUT(log.refused(loads, QStringLiteral("loads")) == 300
             && log.refused(windows, QStringLiteral("windows no click asked for")) == 100,
-        30000);
+        60000);
     QCOMPARE(log.lines.filter(QStringLiteral("not written out one by one")).size(), 1);
 }
 

@@ -745,7 +745,7 @@ void tst_WatchListStore::failedDownloadIsAskedAgain()
     for (int failures = 1; failures <= 4; ++failures) {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the download failed"));
         m_cache->getSourceData(m_cache->objectName().toULong(), QStringLiteral("queryPortfolio"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_transport.queries.size(), failures + 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_transport.queries.size(), failures + 1, 60000);
     }
     QVERIFY(m_transport.uploads.isEmpty());
     QCOMPARE(storedCodes(kUser), QStringList { "X" });

@@ -40,7 +40,7 @@ inline bool startBrowser(const QUrl &page)
 
 // The value of a script expression in the page; invalid when no answer came within timeoutMs
 // (a page that navigates away drops the questions it had not answered).
-inline QVariant evaluate(QWebEnginePage &page, const QString &expression, int timeoutMs = 30000)
+inline QVariant evaluate(QWebEnginePage &page, const QString &expression, int timeoutMs = 60000)
 {
     // The answer may come after the wait has given up, when this frame has gone.
     const auto result = std::make_shared<std::optional<QVariant>>();

@@ -26,8 +26,8 @@ void TestSocketWrite::keepsTheOrderOfWhatTheSystemDoesNotTakeAtOnce()
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     QTcpSocket writer;
     writer.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    QVERIFY(writer.waitForConnected(30000));
-    QVERIFY(server.waitForNewConnection(30000));
+    QVERIFY(writer.waitForConnected(60000));
+    QVERIFY(server.waitForNewConnection(60000));
     std::unique_ptr<QTcpSocket> reader(server.nextPendingConnection());
     QVERIFY(reader);
 
@@ -43,13 +43,13 @@ void TestSocketWrite::keepsTheOrderOfWhatTheSystemDoesNotTakeAtOnce()
     // The writer's event loop does not run here, so what it kept stays kept.
     const qint64 wentOut = 4 + large.size() - kept;
     QByteArray received;
-    while (received.size() < wentOut && reader->waitForReadyRead(30000))
+    while (received.size() < wentOut && reader->waitForReadyRead(60000))
         received += reader->readAll();
     QCOMPARE(qint64(received.size()), wentOut);
     writeNow(&writer, QByteArrayLiteral("tail"));
 
     QTRY_VERIFY_WITH_TIMEOUT(
-        (received += reader->readAll(), received.size() >= expected.size()), 30000);
+        (received += reader->readAll(), received.size() >= expected.size()), 60000);
     QCOMPARE(received.size(), expected.size());
     QVERIFY(received == expected);
 }

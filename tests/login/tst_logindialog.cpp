@@ -93,7 +93,7 @@ void tst_LoginDialog::initTestCase()
 void tst_LoginDialog::cleanup()
 {
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
 }
 
 void tst_LoginDialog::refusedSignIns_data()
@@ -155,10 +155,10 @@ void tst_LoginDialog::goodPasswordStartsTheSession()
     QVERIFY(cache->accountTicket && !cache->accountTicket->sTicket.isEmpty());
     QCOMPARE(cache->skinId, 1);
     QVERIFY(!cache->backgroundColor.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
     // The push connection subscribed the signed-in user.
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_server.tcp.connectionCount(LocalServer::Connection::MessagePush) >= 1, 30000);
+        m_server.tcp.connectionCount(LocalServer::Connection::MessagePush) >= 1, 60000);
 
     const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
     QVERIFY(saved);
@@ -180,7 +180,7 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
                  .toBool(),
         true);
     QTRY_VERIFY_WITH_TIMEOUT(
-        SessionTesting::allConnected() && !cache->watchListDownloadPending, 30000);
+        SessionTesting::allConnected() && !cache->watchListDownloadPending, 60000);
     const auto stored = [this] {
         return m_server.tcp.data()->loadPortfolios().value(uint32_t(RestService::demoAccountId()));
     };
@@ -197,7 +197,7 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
                         && cache->localWatchListVersion == stored().iVersion
                         && !cache->watchListDownloadPending;
                 },
-                30000);
+                60000);
     };
     QVERIFY(editReachesTheServer(QStringLiteral("0101600000")));
 
@@ -226,9 +226,9 @@ void tst_LoginDialog::watchListStaysInStepThroughRenewalAndReconnect()
     QVERIFY(editReachesTheServer(QStringLiteral("0101600001")));
 
     m_server.tcp.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
     QVERIFY(m_server.tcp.restart());
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
     QVERIFY(editReachesTheServer(QStringLiteral("0101600002")));
 
     QStringList codes;
@@ -254,7 +254,7 @@ void tst_LoginDialog::automaticSignInFromTheSavedLogin()
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
 }
 
 void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken_data()
@@ -301,7 +301,7 @@ void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
 
     // The program ends without switching account and starts again.
     SessionStart::releaseConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
     if (serverRestarted)
         QVERIFY(m_server.restart());
     m_server.http->service().clearReceived();
@@ -319,7 +319,7 @@ void tst_LoginDialog::smsPageSignsItsNumberInAgainWithTheKeptToken()
         m_server.http->service().lastReceived(QStringLiteral("/auth/oauth/token")).body));
     QCOMPARE(sentForm.queryItemValue(QStringLiteral("username")), phone);
     QCOMPARE(cache->account->iAccountId, RestService::demoAccountId());
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
     // The renewal brought the next token; that one is kept for the start after.
     saved.reset(cache->getUserInfo(phone));
     QVERIFY(saved);
@@ -388,11 +388,11 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
         QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
         dialog.show();
         QVERIFY(finished.wait(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
     }
 
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
     const std::unique_ptr<LoginModel> saved(cache->getUserInfo(RestService::demoPhone()));
     QVERIFY(saved);
     QCOMPARE(saved->autoLoginType, -1);
@@ -417,7 +417,7 @@ void tst_LoginDialog::switchingAccountEndsTheSessionAndTheAutomaticSignIn()
     const QList<QVariant> outcome
         = signIn(next, RestService::demoPhone(), RestService::demoPassword(), true, false);
     QCOMPARE(outcome.value(0).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
 }
 
 // Between switching account and the next sign-in no one is signed in: a skin chosen from the
@@ -436,12 +436,12 @@ void tst_LoginDialog::skinChosenAfterSwitchingIsNotSavedForThePreviousAccount()
     dialog.show();
     QCOMPARE(
         signIn(dialog, phone, RestService::demoPassword(), true, false).value(0).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
     cache->setDeepStyle();
     QCOMPARE(savedSkin(), 1);
 
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
     // The record of the previous account is still there for whatever reads it.
     QVERIFY(cache->account);
     LoginDialog next;
@@ -451,7 +451,7 @@ void tst_LoginDialog::skinChosenAfterSwitchingIsNotSavedForThePreviousAccount()
     QCOMPARE(savedSkin(), 1);
 
     QCOMPARE(signIn(next, phone, RestService::demoPassword(), true, false).value(0).toBool(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::allConnected(), 60000);
     // Signed in with the skin saved for the account, and the next choice is saved for it.
     QCOMPARE(cache->skinId, 1);
     cache->setClassicStyle();

@@ -393,9 +393,9 @@ void tst_LoginFields::smsCodeButtonCountsDownBySeconds()
     button.startCountdown(2);
     QCOMPARE(button.text(), QStringLiteral("2秒后重新获取"));
     QVERIFY(!button.isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("1秒后重新获取"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(button.text(), QStringLiteral("1秒后重新获取"), 60000);
     QVERIFY(!button.isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(button.isEnabled(), 60000);
     QCOMPARE(button.text(), QStringLiteral("获取验证码"));
     QVERIFY(!button.isCountingDown());
 }

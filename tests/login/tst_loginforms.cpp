@@ -187,7 +187,7 @@ void tst_LoginForms::cleanup()
     cache->envFlag = 0;
     cache->setEnvVariable();
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
 }
 
 bool tst_LoginForms::requestCode(SendSmsTool *tool, QPushButton *button, bool *success)
@@ -563,7 +563,7 @@ void tst_LoginForms::passwordWithSpacesAtItsEndsSignsInAgainAutomatically()
     // The program closed and started again: ending the session here is a switch of account,
     // which would clear the automatic sign-in the closed program keeps.
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
     QVERIFY(cache->updateUserInfo(saved.get()));
 
     LoginDialog again;

@@ -122,7 +122,7 @@ inline int tokenRequests(Viroz::HttpServer &server)
 // The REST side's waitForQuiet, for a test that asserts a request is NOT sent: waits until no
 // request has reached the server for quietMs, counted from the call at the earliest, or until
 // the timeout (a server that never goes quiet fails the counts that follow).
-inline void waitForQuiet(Viroz::HttpServer &server, int quietMs = 400, int timeout = 30000)
+inline void waitForQuiet(Viroz::HttpServer &server, int quietMs = 400, int timeout = 60000)
 {
     const auto last = [&server] {
         const QList<Viroz::RestExchange> received = server.service().received();

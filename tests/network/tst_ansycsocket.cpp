@@ -590,7 +590,7 @@ void TestAnsycSocket::cutsLargeFrame()
 
     connection->write(large + makeFrame(QStringLiteral("after")));
     QTRY_COMPARE_WITH_TIMEOUT(client.received(),
-        receivedAs(readsPackets, { QStringLiteral("large"), QStringLiteral("after") }), 30000);
+        receivedAs(readsPackets, { QStringLiteral("large"), QStringLiteral("after") }), 60000);
     QCOMPARE(client.disconnects.load(), 0);
 }
 

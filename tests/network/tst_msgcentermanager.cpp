@@ -124,7 +124,7 @@ void tst_MsgCenterManager::initTestCase()
     manager->start();
 
     // The server answers a subscription that names a user with success.
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 60000);
 }
 
 void tst_MsgCenterManager::subscribesOnEveryConnection()
@@ -135,8 +135,8 @@ void tst_MsgCenterManager::subscribesOnEveryConnection()
     MsgCenterManager::instance()->setHeartbeatInterval(50);
 
     server.closeAllConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 60000);
     MsgCenterManager::instance()->setHeartbeatInterval(MsgCenterManager::kDefaultHeartbeatInterval);
     QCOMPARE(handledCount(handled, QStringLiteral("doSubscrible")), 1);
     QCOMPARE(recorder->subscriptions.size(), 1);
@@ -170,7 +170,7 @@ void tst_MsgCenterManager::portfolioSavedElsewhereBecomesVersionEvent()
     reply.read(QStringLiteral("rsp"), saved);
     QVERIFY(saved.iVersion > 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->versions, QList<int> { saved.iVersion }, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->versions, QList<int> { saved.iVersion }, 60000);
 }
 
 void tst_MsgCenterManager::pushedMessagesBecomeEvents_data()
@@ -254,8 +254,8 @@ void tst_MsgCenterManager::releaseThenStartRestoresEverything()
     QSignalSpy handled(&server, &LocalServer::requestHandled);
     manager->setHeartbeatInterval(50);
     manager->start();
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(handledCount(handled, QStringLiteral("heartbeat")) >= 3, 60000);
     QCOMPARE(handledCount(handled, QStringLiteral("doSubscrible")), 1);
 
     manager->release();

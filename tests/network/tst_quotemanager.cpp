@@ -166,7 +166,7 @@ void tst_QuoteManager::initTestCase()
         [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); });
     manager->setReconnectInterval(100);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 60000);
 }
 
 void tst_QuoteManager::cleanup()
@@ -234,7 +234,7 @@ void tst_QuoteManager::everySenderReachesItsGetterOnce()
         };
     }
 
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 60000);
     QVERIFY(fetch());
     QVERIFY(!fetch());
 }
@@ -250,7 +250,7 @@ void tst_QuoteManager::repliesReachOnlyTheirWindow()
 
     manager->sendQuote(quoteRequest(firstCodes), first);
     manager->sendQuote(quoteRequest(secondCodes), second);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 60000);
     QCOMPARE(listener.offThread.load(), 0);
     QCOMPARE(listener.count(first, kQuote), 1);
     QCOMPARE(listener.count(second, kQuote), 1);
@@ -278,13 +278,13 @@ void tst_QuoteManager::newerRequestSupersedesOlder()
     server.setReplyDelay(100);
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
     manager->sendQuote(quoteRequest({ stockCode(1) }), winId);
-    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 1, 60000);
     // Another window's reply comes after both on the connection: by then the older one was
     // handled too.
     const ulong sentinel = makeRandomViewId();
     manager->sendQuote(quoteRequest({ stockCode(2) }), sentinel);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(sentinel, kQuote), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(sentinel, kQuote), 1, 60000);
     QCOMPARE(listener.count(winId, kQuote), 1);
     QCOMPARE(listener.replies.size(), 2);
     QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(sentinel, kQuote)));
@@ -303,7 +303,7 @@ void tst_QuoteManager::releaseWindowFreesUnfetchedReplies()
 
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
     manager->sendQuote(quoteRequest({ stockCode(1) }), sibling);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), 2, 60000);
 
     // The leak checker reports the record if it is merely forgotten.
     manager->releaseWindow(winId);
@@ -346,19 +346,19 @@ void tst_QuoteManager::refusedReplyHandsOverNothing()
     // A good reply left unfetched, then a refused answer to a newer request of the same window:
     // the page is told, and finds nothing rather than the older or an empty record.
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 1, 60000);
     server.setFailure(function, status);
     QTest::ignoreMessage(QtWarningMsg,
         qPrintable(
             QStringLiteral("QuoteManager: %1 failed with status %2").arg(function).arg(status)));
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 2, 60000);
     QVERIFY(!fetched());
 
     // The server answers again: the next request gets its record.
     server.setFailure(function, 0);
     send();
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, function), 3, 60000);
     QVERIFY(fetched());
 }
 
@@ -368,7 +368,7 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
     manager->release();
     manager->setHeartbeatInterval(50);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 60000);
 
     Listener listener;
     QSignalSpy handled(&server, &LocalServer::requestHandled);
@@ -378,13 +378,13 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
             count += call.at(2).toString() == QLatin1String("heartbeat");
         return count;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(beats() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(beats() >= 3, 60000);
     QCOMPARE(listener.replies.size(), 0);
 
     // Still a working connection after release() and start().
     const ulong winId = makeRandomViewId();
     manager->sendQuote(quoteRequest({ stockCode(0) }), winId);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kQuote), 1, 60000);
     QVERIFY(std::unique_ptr<QuoteRsp>(manager->getQuoteResult(winId, kQuote)));
 
     manager->release();
@@ -489,7 +489,7 @@ void tst_QuoteManager::keptKlineReplyIsDecodedOver()
     int requestId = nextRequestId();
     manager->sendKlines(KLineReq(), winId);
     deliver(kKLine, requestId, barsOf(3, 10.0f));
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kKLine), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kKLine), 1, 60000);
     std::unique_ptr<KLineRsp> kept(manager->getKlinesResult(winId, kKLine));
     QVERIFY(kept);
     const KLineDesc *storage = kept->vKLineDesc.constData();
@@ -500,7 +500,7 @@ void tst_QuoteManager::keptKlineReplyIsDecodedOver()
     requestId = nextRequestId();
     manager->sendKlines(KLineReq(), winId);
     deliver(kKLine, requestId, barsOf(2, 20.0f));
-    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kKLine), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.count(winId, kKLine), 2, 60000);
     std::unique_ptr<KLineRsp> next(manager->getKlinesResult(winId, kKLine));
     QVERIFY(next && *next == barsOf(2, 20.0f));
     QCOMPARE(next->vKLineDesc.constData(), storage);

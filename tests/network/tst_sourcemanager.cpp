@@ -183,7 +183,7 @@ void tst_SourceManager::startConnected()
 {
     Listener listener(manager);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 60000);
     QVERIFY(manager->isConnected());
 }
 
@@ -507,7 +507,7 @@ void tst_SourceManager::repliesReachTheirWindows()
     tradingTime.iTime = 1700000000;
     manager->send(RDQuoteSortReq(), 101, QStringLiteral("ranking "));
     manager->send(tradingTime, 202);
-    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.count(), 2, 60000);
 
     const QSet<QPair<ulong, QString>> seen(listener.replies.cbegin(), listener.replies.cend());
     QCOMPARE(seen, (QSet<QPair<ulong, QString>> { { 101ul, kSort }, { 202ul, kTradingTime } }));
@@ -528,7 +528,7 @@ void tst_SourceManager::reconnectsAfterServerRestart()
     QVERIFY(!manager->isConnected());
 
     QVERIFY2(server->restart(), qPrintable(server->errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(listener.connects, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.connects, 1, 60000);
     QVERIFY(roundTrip(301, 60000));
     QCOMPARE(listener.disconnects, 1);
 }

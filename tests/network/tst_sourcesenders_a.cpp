@@ -659,7 +659,7 @@ void tst_SourceSendersA::connectTo(LocalServer &server)
         [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); });
     Listener listener(manager);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 60000);
 }
 
 void tst_SourceSendersA::repliesFromTheLocalServer()
@@ -697,7 +697,7 @@ void tst_SourceSendersA::repliesFromTheLocalServer()
             && listener.has(rising, sortFunction)
             && listener.has(search, QStringLiteral("doCommonSearch"))
             && listener.has(saved, QStringLiteral("savePortfolio")),
-        30000);
+        60000);
 
     const std::unique_ptr<RDQuoteSortRsp> all(manager->getQuoteSort(whole, sortFunction));
     const std::unique_ptr<RDQuoteSortRsp> part(manager->getQuoteSort(page, sortFunction));
@@ -738,7 +738,7 @@ void tst_SourceSendersA::repliesFromTheLocalServer()
     query.iAccountId = kAccountId;
     query.stAccountTicket = sessionTicket();
     manager->sendQueryportfolio(query, QString(), saved);
-    QTRY_VERIFY_WITH_TIMEOUT(listener.has(saved, QStringLiteral("queryPortfolio")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.has(saved, QStringLiteral("queryPortfolio")), 60000);
     const std::unique_ptr<QueryPortfolioRsp> downloaded(
         manager->getQueryPortfolioResult(saved, QStringLiteral("queryPortfolio")));
     QVERIFY(downloaded);
@@ -768,7 +768,7 @@ void tst_SourceSendersA::everySenderIsAnswered()
                 return false;
         return true;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(answered(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered(), 60000);
     for (int i = 0; i < rows.size(); ++i)
         QVERIFY2(rows.at(i).reply(manager, firstWinId + ulong(i), rows.at(i).function, {}),
             rows.at(i).name);

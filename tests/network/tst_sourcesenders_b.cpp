@@ -504,7 +504,7 @@ void tst_SourceSendersB::connectFlowAndSignalSeriesFromTheServer()
         [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); });
     Listener listener(manager);
     manager->start();
-    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.connects > 0, 60000);
 
     const ulong page = 5200000001ul;
     const QString tradeDates = QStringLiteral("getGgtTradeDate");
@@ -520,7 +520,7 @@ void tst_SourceSendersB::connectFlowAndSignalSeriesFromTheServer()
     manager->sendSHZHCapitalFlowTrend(0, 0, page);
     QTRY_VERIFY_WITH_TIMEOUT(
         listener.has(page, tradeDates) && listener.has(page, kline) && listener.has(page, today),
-        30000);
+        60000);
 
     const std::unique_ptr<GgtTradeDateRsp> dates(manager->getGgtTradeDateResult(page, tradeDates));
     QVERIFY(dates);
@@ -551,7 +551,7 @@ void tst_SourceSendersB::connectFlowAndSignalSeriesFromTheServer()
     const int picked = dates->vTradeDate.at(dates->vTradeDate.size() - 2);
     manager->getSHZHCapitalFlowHis(picked, page);
     manager->getGgtTopTen(picked, page);
-    QTRY_VERIFY_WITH_TIMEOUT(listener.has(page, history) && listener.has(page, topTen), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.has(page, history) && listener.has(page, topTen), 60000);
     QVERIFY(
         !std::unique_ptr<SHZHCapitalFlowTrendRsp>(manager->getSHZHCapitalFlowResult(page, today)));
     const std::unique_ptr<SHZHCapitalFlowTrendRsp> earlier(
@@ -571,7 +571,7 @@ void tst_SourceSendersB::connectFlowAndSignalSeriesFromTheServer()
     // The K-line chart's weekly trend signal: period first, bar count fifth.
     const ulong chart = 5200000002ul;
     manager->sendBullBearTrendSig(kStock, 5, 0, 3, 0, 120, chart);
-    QTRY_VERIFY_WITH_TIMEOUT(listener.has(chart, signal), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.has(chart, signal), 60000);
     const std::unique_ptr<BullBearTrendSigRsp> series(
         manager->getBullBearTrendSignalResult(chart, signal));
     QVERIFY(series);

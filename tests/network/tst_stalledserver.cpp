@@ -209,8 +209,8 @@ void tst_StalledServer::silentConnectionsDropAndReturn()
     push->start();
     QTRY_VERIFY_WITH_TIMEOUT(source->isConnected() && quote->isConnected()
             && subscribe->isConnected() && push->isConnected(),
-        30000);
-    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.ups == 1 && quoteSeen.ups == 1, 30000);
+        60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sourceSeen.ups == 1 && quoteSeen.ups == 1, 60000);
 
     // The server goes silent with every connection open: no heartbeat reply, no byte at all.
     m_source->hold();

@@ -169,7 +169,7 @@ public:
         QSignalSpy replied(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData);
         QuoteManager::instance()->sendQuote(marker, kMarkerWindow);
         if (!QTest::qWaitFor(
-                [&] { return m_requests.indexOf(marker.vSecCode, m_from) >= 0; }, 30000))
+                [&] { return m_requests.indexOf(marker.vSecCode, m_from) >= 0; }, 60000))
             return { QStringList { QStringLiteral("marker never handled") } };
         const int at = m_requests.indexOf(marker.vSecCode, m_from);
         const QList<QStringList> sent = m_requests.mid(m_from, at - m_from);
@@ -181,7 +181,7 @@ public:
                     return c.at(0).value<ulong>() == kMarkerWindow;
                 });
             },
-            30000);
+            60000);
         delete QuoteManager::instance()->getQuoteResult(kMarkerWindow, QStringLiteral("getQuote"));
         return sent;
     }
@@ -291,7 +291,7 @@ void tst_SubscribeManager::initTestCase()
     QSignalSpy connected(manager, &SubscribeManager::subscribeConnected);
     manager->start();
     QVERIFY(connected.wait(60000));
-    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 60000);
 }
 
 void tst_SubscribeManager::cleanupTestCase()
@@ -326,7 +326,7 @@ void tst_SubscribeManager::cleanup()
     manager->pushService(stocks, 1);
     // Snapshots asked for earlier may still come first; this request's come last.
     manager->sendQuote(stocks);
-    QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(endsWith(recorder.snapshots(), stocks), 60000);
     // A snapshot may be answered before the server has read the subscriptions sent on the other
     // connection. It reports one connection's requests in the order they came: once a keep-alive
     // sent now is reported, no report of this test is left to reach the next test's spies.
@@ -338,7 +338,7 @@ void tst_SubscribeManager::cleanup()
                                          == LocalServer::Connection::Subscribe
                                          && call.at(2).toString() == QLatin1String("heartbeat");
                                  }),
-        30000);
+        60000);
 }
 
 void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots_data()
@@ -394,7 +394,7 @@ void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
         QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
         QVERIFY(server.restart());
         QVERIFY(reconnected.wait(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 60000);
     } else {
         // The indices are pushed on this connection already.
         manager->pushService({}, 0);
@@ -408,7 +408,7 @@ void tst_SubscribeManager::subscriptionRequestsAdjustedSnapshots()
         (QList<QPair<int, QStringList>> { { operation, subscribed } }));
     QCOMPARE(log.sinceLastTime(), snapshots);
     const QStringList expected = snapshots.value(0);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots().size(), expected.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots().size(), expected.size(), 60000);
     QCOMPARE(QStringList(recorder.snapshots()), expected);
 }
 
@@ -470,19 +470,19 @@ void tst_SubscribeManager::pushesFollowTheSubscription()
 
     const QSet<QString> subscribed = index | QSet<QString> { a, marker };
     manager->setCodes(&pageA, { a, marker });
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(marker), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(marker), 60000);
     recorder.clear();
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(subscribed), 60000);
     QCOMPARE(setOf(recorder.pushes()), subscribed);
     // Receivers of single quotes see every quote of the batches, in the same order.
     QCOMPARE(recorder.oneByOne(), recorder.inBatches());
 
     manager->setCodes(&pageA, {});
     manager->setCodes(&pageB, { laterMarker });
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(laterMarker), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(laterMarker), 60000);
     recorder.clear();
     const QSet<QString> later = index | QSet<QString> { laterMarker };
-    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(later), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(setOf(recorder.pushes()).contains(later), 60000);
     QCOMPARE(setOf(recorder.pushes()), later);
     QCOMPARE(recorder.offThread(), 0);
 }
@@ -496,8 +496,8 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
     const QList<QString> subscribed
         = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
     manager->setCodes(&pageA, { a });
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().contains(a), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().contains(a), 60000);
 
     QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
     recorder.clear();
@@ -505,8 +505,8 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
     QVERIFY(reconnected.wait(60000));
     // Subscribed again, and the snapshots fetched again, the indices' too, without the page's
     // help.
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 60000);
 }
 
 namespace {
@@ -607,7 +607,7 @@ void tst_SubscribeManager::subscriptionsInARowEachBringTheirSnapshots()
     QCOMPARE(manager->setCodes(&ownerA, { first }), QStringList({ first }));
     QCOMPARE(manager->setCodes(&ownerB, { second }), QStringList({ second }));
     QTRY_VERIFY_WITH_TIMEOUT(
-        taken.contains({ first, false }) && taken.contains({ second, false }), 30000);
+        taken.contains({ first, false }) && taken.contains({ second, false }), 60000);
 }
 
 void tst_SubscribeManager::undecodablePushesAreDropped_data()

@@ -292,12 +292,12 @@ void tst_WatchListSync::initTestCase()
     push->setReconnectInterval(100);
     push->setUserNumberProvider([] { return QString::number(kUser); });
     push->start();
-    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, QStringLiteral("doSubscrible")) == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, QStringLiteral("doSubscrible")) == 1, 60000);
     QVERIFY(m_device.connect(m_server));
 
     // Sign-in: a user the server has not seen has an empty list of version 0.
     m_cache->getOptionalStockData();
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, 0, 60000);
 }
 
 void tst_WatchListSync::cleanupTestCase()
@@ -353,7 +353,7 @@ void tst_WatchListSync::editHereReachesTheOtherDevice()
 
     const int version = m_device.nextPushedVersion(5000);
     QVERIFY(version > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 60000);
     QCOMPARE(m_cache->nextWatchListVersion, version);
 
     const ProSecInfoList onServer = m_device.query();
@@ -369,7 +369,7 @@ void tst_WatchListSync::editElsewhereReachesThisClient()
     QVERIFY(version > m_cache->localWatchListVersion);
     QCOMPARE(m_device.nextPushedVersion(5000), version);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 60000);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), (QStringList { "0005000001", "0101600000" }));
     QVERIFY(m_cache->isStockIn(QStringLiteral("0005000001")));
 }
@@ -385,7 +385,7 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
     m_server.setFailure(kSave, -1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("savePortfolio failed"));
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0105000001"))));
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->nextWatchListVersion, version, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->nextWatchListVersion, version, 60000);
     QCOMPARE(m_cache->localWatchListVersion, version);
     const ProSecInfoList afterRefusal = m_device.query();
     QCOMPARE(afterRefusal.iVersion, version);
@@ -400,8 +400,8 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("queryPortfolio failed"));
     const int failedBefore = failedDownloads;
     testHandler = qInstallMessageHandler(countFailedDownloads);
-    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) == 1, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(failedDownloads > failedBefore, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(failedDownloads > failedBefore, 60000);
     qInstallMessageHandler(testHandler);
     QCOMPARE(m_cache->localWatchListVersion, version);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()),
@@ -413,8 +413,8 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
     QStringList expected = codesOf(smaller);
     expected.append(QStringLiteral("0105000001"));
     expected.sort();
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 60000);
     QVERIFY(m_cache->localWatchListVersion > newer);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
 }
@@ -428,7 +428,7 @@ void tst_WatchListSync::failedDownloadAtSignInThenRecovery()
     ProSecInfoList elsewhere = m_device.query();
     m_server.setFailure(kQuery, -1);
     m_cache->getOptionalStockData();
-    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 1, 60000);
     elsewhere.vProSecInfo.append(entry(QStringLiteral("0005000300")));
     const int changed = m_device.save(elsewhere);
 
@@ -436,7 +436,7 @@ void tst_WatchListSync::failedDownloadAtSignInThenRecovery()
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600001"))));
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600002"))));
     QVERIFY(m_cache->isStockIn(QStringLiteral("0101600002")));
-    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 3, 30000); // asked again, refused
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 3, 60000); // asked again, refused
     QCOMPARE(m_cache->localWatchListVersion, before);
     QVERIFY(m_cache->watchListDownloadPending);
     QCOMPARE(m_cache->nextWatchListVersion, before); // no upload went out
@@ -446,10 +446,10 @@ void tst_WatchListSync::failedDownloadAtSignInThenRecovery()
     QStringList expected = codesOf(elsewhere);
     expected << QStringLiteral("0101600001") << QStringLiteral("0101600002");
     expected.sort();
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 60000);
     const int uploaded = m_device.query().iVersion;
     QVERIFY(uploaded > changed);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded, 60000);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
 }
 
@@ -478,10 +478,10 @@ void tst_WatchListSync::undecodableDownloadIsAskedAgain()
     m_server.setReplyDelay(0);
 
     // Asked again, answered: the held edit reaches the server.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_cache->watchListDownloadPending, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_cache->watchListDownloadPending, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(
-        codesOf(m_device.query()).contains(QStringLiteral("0101600003")), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 30000);
+        codesOf(m_device.query()).contains(QStringLiteral("0101600003")), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 60000);
 }
 
 void tst_WatchListSync::serverDownForTheWholeSession()
@@ -491,11 +491,11 @@ void tst_WatchListSync::serverDownForTheWholeSession()
     m_server.setFailure(kQuery, -1);
     elsewhere.vProSecInfo.append(entry(QStringLiteral("0005000400")));
     const int changed = m_device.save(elsewhere);
-    QTRY_VERIFY_WITH_TIMEOUT(m_cache->watchListDownloadPending, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_cache->watchListDownloadPending, 60000);
 
     // Then the server goes away for the rest of the session; edits are kept locally only.
     m_server.stop();
-    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);
     m_server.setFailure(kQuery, 0);
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600004"))));
     auto *removal = new OptionalStockEvent(OptionalStockEvent::DeleteStock);
@@ -515,9 +515,9 @@ void tst_WatchListSync::serverDownForTheWholeSession()
     expected.append(QStringLiteral("0101600004"));
     expected.removeAll(QStringLiteral("0101600001"));
     expected.sort();
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 60000);
     QVERIFY(m_device.query().iVersion > changed);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 60000);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
 }
 

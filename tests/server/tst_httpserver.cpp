@@ -166,7 +166,7 @@ QByteArray ask(quint16 port, const QByteArray &request, const QHostAddress &from
     QByteArray answer;
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!answer.contains("\r\n\r\n") && elapsed.elapsed() < 30000
+    while (!answer.contains("\r\n\r\n") && elapsed.elapsed() < 60000
         && socket.state() == QAbstractSocket::ConnectedState) {
         socket.waitForReadyRead(100);
         answer += socket.readAll();
@@ -460,7 +460,7 @@ void tst_HttpServer::answersOthersWhileSlowClientsDribble()
     QCOMPARE(connected(), 50);
 
     // Their requests never complete: each is closed once its time is up.
-    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 60000);
 }
 
 // A request that cannot be read is answered 400 and ends its connection: lines of garbage, one
@@ -687,7 +687,7 @@ void tst_HttpServer::refusesBodiesItDoesNotRead()
     QByteArray answer;
     QElapsedTimer elapsed;
     elapsed.start();
-    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 30000) {
+    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
         socket.waitForReadyRead(100);
         answer += socket.readAll();
     }

@@ -1060,7 +1060,7 @@ void TestLocalServer::keepsConnectionsWithinTheirMemoryBudget()
         Client first(port(Connection::Quote));
         first.send(snapshots);
         tars::MapProtoLite reply;
-        QVERIFY(first.next(reply, 30000));
+        QVERIFY(first.next(reply, 60000));
         QCOMPARE(reply.getFuncName(), QStringLiteral("getQuote"));
     } else {
         constexpr quint32 kLength = ServerConnection::kMaxRequestLength;
@@ -1122,7 +1122,7 @@ void TestLocalServer::keepsConnectionsWithinTheirMemoryBudget()
         stopped = stopped || (push() == 0 && log.count(shed) > 0);
         return stopped;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(flooding(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(flooding(), 60000);
 
     // Another client is answered while what the flood kept stays: at once, but for what a busy
     // machine under sanitizers takes.
@@ -1217,7 +1217,7 @@ void TestLocalServer::answersHeartbeatsWhileLongRequestsRun()
     int barsBefore = 0;
     for (;;) {
         tars::MapProtoLite packet;
-        QVERIFY(quote.next(packet, 30000));
+        QVERIFY(quote.next(packet, 60000));
         if (packet.getRequestId() == cheapId) {
             QCOMPARE(packet.getFuncName(),
                 snapshot ? QStringLiteral("getQuote") : QStringLiteral("heartbeat"));
@@ -1339,7 +1339,7 @@ void TestLocalServer::holdsBackAClientThatNeverReads()
     timer.start();
     const int id = other.send(bars);
     tars::MapProtoLite reply;
-    QVERIFY(other.next(reply, 30000));
+    QVERIFY(other.next(reply, 60000));
     QCOMPARE(reply.getRequestId(), id);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 
@@ -1374,7 +1374,7 @@ void TestLocalServer::buildsForConnectionsInTurn()
     bars.iCount = 5;
     const int id = other.send(bars);
     tars::MapProtoLite reply;
-    QVERIFY(other.next(reply, 30000));
+    QVERIFY(other.next(reply, 60000));
     QCOMPARE(reply.getRequestId(), id);
     QCOMPARE(reply.getTotalResultCode(), 0);
     // Handled in the order answered: the other client's request came after at most the build
@@ -1478,7 +1478,7 @@ void TestLocalServer::keepsOnlyTheLatestPushesForASlowSubscriber()
         * Fixtures::realtimePush(Fixtures::realtimeQuote(codes.at(0), fixedClock())).size();
     const int start = rounds->load();
     const auto unsent = [this] { return m_server->unsentBytes(Connection::Subscribe); };
-    QTRY_VERIFY_WITH_TIMEOUT(rounds->load() > start + 400 || unsent() > 2 * round, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(rounds->load() > start + 400 || unsent() > 2 * round, 60000);
     QVERIFY2(unsent() <= 2 * round,
         qPrintable(QStringLiteral("%1 bytes unsent, %2 a round").arg(unsent()).arg(round)));
 }

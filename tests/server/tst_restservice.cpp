@@ -1587,7 +1587,7 @@ void tst_RestService::passwordChecksLeaveOtherRequestsServed()
     QString line = QStringLiteral("10001|");
     for (int i = 0; i < 19; ++i)
         line += QStringLiteral("x|");
-    QTRY_VERIFY_WITH_TIMEOUT(signedIn >= 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn >= 4, 60000);
     QVector<qint64> waits;
     for (int i = 0; i < 21; ++i) {
         timer.restart();

@@ -109,7 +109,7 @@ Verdict check(const QList<quint16> &ports)
         arguments << QString::number(port);
     QProcess bash;
     bash.start(QStringLiteral("bash"), arguments);
-    if (!bash.waitForFinished(30000))
+    if (!bash.waitForFinished(60000))
         return {};
     return { bash.exitCode(), QString::fromLocal8Bit(bash.readAllStandardError()) };
 }
@@ -148,9 +148,9 @@ public:
     ~ServerProcess()
     {
         m_process.terminate();
-        if (!m_process.waitForFinished(30000))
+        if (!m_process.waitForFinished(60000))
             m_process.kill();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(60000);
     }
 
     // Waits until the server listens and has dealt with the client beside it; what it said.
@@ -188,14 +188,14 @@ QString signIn(quint16 port, const QByteArray &key)
         + field("password", Viroz::RSACry::rsa_pub_encrypt(QByteArrayLiteral("viroz-demo-1"), key));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(30000))
+    if (!socket.waitForConnected(60000))
         return QString();
     socket.write("POST /auth/oauth/token HTTP/1.0\r\nHost: 127.0.0.1\r\n"
                  "Content-Type: application/x-www-form-urlencoded\r\nAuthorization: basic "
         + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64()
         + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
     QByteArray answer;
-    while (socket.waitForReadyRead(30000) || socket.bytesAvailable() > 0)
+    while (socket.waitForReadyRead(60000) || socket.bytesAvailable() > 0)
         answer += socket.readAll();
     const QJsonObject reply
         = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();

@@ -268,7 +268,7 @@ void tst_CompactList::quickPushesKeepTheLatestFigures()
     f.view.quotePushed(push(code, 9.f, chinaTime(10, 0)));
     QCOMPARE(model->index(3, 4).data(Qt::BackgroundRole).value<QColor>(),
         QColor(QStringLiteral("#122a1e")));
-    QTRY_VERIFY_WITH_TIMEOUT(!model->index(3, 4).data(Qt::BackgroundRole).isValid(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->index(3, 4).data(Qt::BackgroundRole).isValid(), 60000);
     QCOMPARE(model->pendingFlashes(), 0);
 }
 

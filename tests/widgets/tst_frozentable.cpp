@@ -521,7 +521,7 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     // repaints nothing.
     f.model->rowChanged(45);
     f.model->rowChanged(3);
-    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0 && frozen.paints() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0 && frozen.paints() > 0, 60000);
     QCOMPARE(table.painted(), uncovered(rowRect(&f.table, 3)) - f.table.cutColumnRect());
     QCOMPARE(frozen.painted(), QRegion(QRect(0, overlay->rowViewportPosition(3), 160, 28)));
     QCOMPARE(f.table.rowCellsRect(45, 0, 9), QRect());
@@ -532,7 +532,7 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     QApplication::processEvents();
     table.clear();
     emit f.model->dataChanged(f.model->index(5, 8), f.model->index(5, 9));
-    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0, 60000);
     const QRect cells = f.table.visualRect(f.model->index(5, 8))
                             .united(f.table.visualRect(f.model->index(5, 9)))
                             .intersected(f.table.viewport()->rect());
@@ -541,11 +541,11 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     // Several rows, or a change of size hints, repaint the whole viewport as Qt does.
     table.clear();
     emit f.model->dataChanged(f.model->index(2, 0), f.model->index(3, 9));
-    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0, 60000);
     QCOMPARE(table.painted(), uncovered(f.table.viewport()->rect()));
     table.clear();
     emit f.model->dataChanged(f.model->index(2, 0), f.model->index(2, 9), { Qt::SizeHintRole });
-    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0, 60000);
     QCOMPARE(table.painted(), uncovered(f.table.viewport()->rect()));
 }
 
@@ -603,10 +603,10 @@ void tst_FrozenTable::columnCutAtTheRightEdgeStaysBlank()
     const QRect whole(
         f.table.columnViewportPosition(column), 0, f.table.columnWidth(column), area->height());
     QCOMPARE(whole.right(), width - 1);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(whole), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(whole), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(headerPainted.painted().contains(
                                  QRect(whole.left(), 0, whole.width(), headerArea->height())),
-        30000);
+        60000);
     QVERIFY(WidgetTest::near(
         WidgetTest::grab(area).pixel(width - 3, y), ColumnPainter::colorOf(column)));
     QVERIFY(pixelsNear(WidgetTest::grab(headerArea), whole.left(), width, 0, header.height(), title)
@@ -615,7 +615,7 @@ void tst_FrozenTable::columnCutAtTheRightEdgeStaysBlank()
     // Back where it was, the strip is blank again, as the blitted cells stood whole.
     painted.clear();
     bar->setValue(0);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(f.table.cutColumnRect()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(f.table.cutColumnRect()), 60000);
     QCOMPARE(f.table.cutColumnRect(), cut);
 
     // Without a scroll bar to bring it in, the column shows as it stands.

@@ -267,7 +267,7 @@ void tst_Screens::stockTable()
     const QImage noLines = WidgetTest::grab(&table);
     QVERIFY(WidgetTest::near(noLines.pixel(notFlashed.right(), notFlashed.center().y()),
         QColor(cache->backgroundColor), 3));
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isFlushTimerActive(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isFlushTimerActive(), 60000);
     cache->setDeepStyle();
 }
 

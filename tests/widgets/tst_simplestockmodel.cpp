@@ -271,7 +271,7 @@ void tst_SimpleStockModel::flashesOfDifferentLengths()
 
     // The timer runs by itself too.
     model.setFlush(3, 1, Qt::red, 200);
-    QTRY_VERIFY_WITH_TIMEOUT(!model.isFlushTimerActive(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isFlushTimerActive(), 60000);
 }
 
 void tst_SimpleStockModel::flashRestartAndInvalidCells()

@@ -56,7 +56,7 @@ AuthorizationViewInQt *openService(LoginDialog &dialog, QPushButton *button)
     if (!view)
         return nullptr;
     QSignalSpy loaded(view->webView(), &WebViewInQt::signalLoadFinished);
-    if (!loaded.wait(30000))
+    if (!loaded.wait(60000))
         return nullptr;
     return view;
 }
@@ -68,7 +68,7 @@ QVariant run(AuthorizationViewInQt *view, const QString &script)
     const auto result = std::make_shared<std::optional<QVariant>>();
     view->webView()->view()->page()->runJavaScript(
         script, [result](const QVariant &value) { *result = value; });
-    if (!QTest::qWaitFor([&result] { return result->has_value(); }, 30000))
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, 60000))
         return QVariant();
     return **result;
 }
@@ -82,7 +82,7 @@ QImage shownOnScreen(QWidget *window)
         shown = window->screen()->grabWindow(window->winId()).toImage();
         return !shown.isNull() && qGray(shown.pixel(shown.width() / 2, shown.height() - 20)) < 128;
     };
-    if (!QTest::qWaitFor(drawn, 30000))
+    if (!QTest::qWaitFor(drawn, 60000))
         return QImage();
     return shown;
 }
@@ -122,7 +122,7 @@ void tst_ThirdPartySignIn::cleanupTestCase()
 void tst_ThirdPartySignIn::cleanup()
 {
     SessionStart::end();
-    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
 }
 
 void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
@@ -154,7 +154,7 @@ void tst_ThirdPartySignIn::handOverFromAPageOutsideTheWebBaseIsIgnored()
     view->webView()->view()->setHtml(page,
         QUrl(QStringLiteral("http://localhost:%1/thirdLogin/wechat")
                  .arg(m_server.http->ports().value(0))));
-    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.wait(60000));
     QCoreApplication::processEvents();
     QVERIFY(view->webView()->view()->title() != QStringLiteral("handed"));
     QVERIFY(finished.isEmpty());
@@ -181,7 +181,7 @@ void tst_ThirdPartySignIn::aPageThatLoadsTakesTheFailureBack()
     QVERIFY(view);
     const QLabel *status = dialog.thirdPartyDialog()->statusLabel();
     QTRY_COMPARE_WITH_TIMEOUT(
-        status->text(), QStringLiteral("授权页面加载失败，请关闭后重试"), 30000);
+        status->text(), QStringLiteral("授权页面加载失败，请关闭后重试"), 60000);
     WebViewInQt *web = view->webView();
     QLabel *notice = web->failureNotice();
     QVERIFY(notice && notice->isVisible());
@@ -194,7 +194,7 @@ void tst_ThirdPartySignIn::aPageThatLoadsTakesTheFailureBack()
         [&] {
             return WebPageTesting::onScreen(web).convertToFormat(QImage::Format_RGB32) == words;
         },
-        30000));
+        60000));
     QVERIFY(WebPageTesting::onScreen(dialog.thirdPartyDialog())
                 .save(QCoreApplication::applicationDirPath() + "/thirdparty-failed.png"));
 
@@ -225,7 +225,7 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
     AuthorizationViewInQt *qq = openService(dialog, dialog.qqButton());
     QVERIFY(qq);
     QCOMPARE(qq->currentPage().path(), QStringLiteral("/thirdLogin/qq"));
-    QTRY_COMPARE_WITH_TIMEOUT(qq->webView()->view()->title(), QStringLiteral("QQ授权登录"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(qq->webView()->view()->title(), QStringLiteral("QQ授权登录"), 60000);
     QVERIFY(shownOnScreen(dialog.thirdPartyDialog())
                 .save(pictures + QStringLiteral("/thirdparty-qq.png")));
     if (!byReturn) {
@@ -237,8 +237,8 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
         QVERIFY(WebPageTesting::clickAt(
             *browser, WebPageTesting::placeOf(*browser->page(), QStringLiteral("terms"))));
         QTRY_COMPARE_WITH_TIMEOUT(desktop.opened,
-            QList<QUrl> { QUrl(QStringLiteral("https://www.example.com/qq/terms")) }, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
+            QList<QUrl> { QUrl(QStringLiteral("https://www.example.com/qq/terms")) }, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 60000);
         QCOMPARE(dialog.thirdPartyDialog()->statusLabel()->text(),
             QStringLiteral("请在下方页面中完成授权"));
         QCOMPARE(qq->currentPage().path(), QStringLiteral("/thirdLogin/qq"));
@@ -271,7 +271,7 @@ void tst_ThirdPartySignIn::agreeingOnTheStandInPageSignsIn()
     } else {
         run(view, QStringLiteral("document.getElementById('agree').click(); 'clicked'"));
     }
-    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.wait(60000));
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(CacheManager::instance()->account->iAccountId, RestService::demoAccountId());
     const QUrlQuery grant(QString::fromUtf8(

@@ -389,7 +389,7 @@ void tst_WebViewSmoke::bridgeFromARealPage()
     QSignalSpy stock(&view, &WebViewInQt::signalStockCode);
     QSignalSpy refresh(&view, &WebViewInQt::signalRefreshToken);
     view.loadRequest(resolve(QStringLiteral("%SITE%bridge")));
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QLatin1Char('{')), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().startsWith(QLatin1Char('{')), 60000);
     const QJsonObject info = QJsonDocument::fromJson(view.view()->title().toUtf8())
                                  .object()
                                  .value(QStringLiteral("stAccountInfo"))
@@ -403,7 +403,7 @@ void tst_WebViewSmoke::bridgeFromARealPage()
 
     // The stock link, clicked: the page stays.
     click(view, QStringLiteral("beacon"));
-    QTRY_COMPARE_WITH_TIMEOUT(stock.count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(stock.count(), 2, 60000);
     QCOMPARE(stock.at(1).at(0).toString(), QStringLiteral("0101600000"));
     QCOMPARE(view.view()->url(), QUrl(resolve(QStringLiteral("%SITE%bridge"))));
     QVERIFY(
@@ -422,7 +422,7 @@ void tst_WebViewSmoke::slowStartStillLoads()
     QSignalSpy errors(&view, &WebViewInQt::slotLoadError);
     view.loadRequest(resolve(QStringLiteral("%SITE%slow-start")));
     QThread::msleep(WebViewInQt::kLoadTimeoutMs + 500);
-    QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("here"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("here"), 60000);
     QCOMPARE(errors.count(), 0);
 }
 
@@ -741,12 +741,12 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     view->loadRequest(resolve(start));
     // An address of another site is refused at once; any other load ends, well or not.
     if (resolve(start).startsWith(CacheManager::instance()->webBaseUrl))
-        QVERIFY(loads.wait(30000));
+        QVERIFY(loads.wait(60000));
     if (timedOut)
         QSKIP("The page took longer to load than the view waits: the machine is too busy.");
     // The user clicks once the page has the account.
     QTRY_COMPARE_WITH_TIMEOUT(
-        view->view()->title(), click.isEmpty() ? title : QStringLiteral("account:10001"), 30000);
+        view->view()->title(), click.isEmpty() ? title : QStringLiteral("account:10001"), 60000);
     if (!click.isEmpty())
         this->click(*view, click);
 
@@ -769,7 +769,7 @@ void tst_WebViewSmoke::onlyTheSiteLoadsAndSpeaks()
     QTRY_VERIFY_WITH_TIMEOUT(view->view()->title() == title
             && desktop.opened.size() >= opened.size() && windowAddresses().size() >= windows.size()
             && named.size() >= codes.size() && shownDialogs.titles.size() >= dialogs.size(),
-        30000);
+        60000);
     QVERIFY(waitForQuiet(state, 1500));
 
     QCOMPARE(view->view()->url(), QUrl(resolve(shown)));
@@ -849,7 +849,7 @@ void tst_WebViewSmoke::onlyTheSiteIsRequested()
     view.show();
     view.loadRequest(resolve(QStringLiteral("%SITE%resources")));
     // Until the page names itself the view's title is its address.
-    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().contains(QLatin1Char('|')), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.view()->title().contains(QLatin1Char('|')), 60000);
     QVERIFY(waitForQuiet(
         [this] { return (m_site.hits + m_foreign.hits).join(QLatin1Char(' ')); }, 1000));
     QCOMPARE(view.view()->title(), QStringLiteral("true||rgb(1, 2, 3)|site data|refused|refused"));
@@ -906,10 +906,10 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     // that took that long to open them drops fewer for newer ones, and says so for each.
     if (opening.elapsed() - 1000 < WebViewInQt::kBlankWindowLifetimeMs) {
         QTRY_COMPARE_WITH_TIMEOUT(
-            console.written(QtWarningMsg, QStringLiteral("warnings")), dropped, 30000);
+            console.written(QtWarningMsg, QStringLiteral("warnings")), dropped, 60000);
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(
-            console.written(QtWarningMsg, QStringLiteral("warnings")) > 0 || dropped == 0, 30000);
+            console.written(QtWarningMsg, QStringLiteral("warnings")) > 0 || dropped == 0, 60000);
         QVERIFY(console.written(QtWarningMsg, QStringLiteral("warnings")) <= dropped);
     }
     QCOMPARE(
@@ -917,7 +917,7 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
             .filter(QStringLiteral("keeps at most %1 windows").arg(WebViewInQt::kMaxBlankWindows))
             .size(),
         console.inFull(QtWarningMsg));
-    QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 60000);
 }
 
 // A page may write to its console without end: the log gets the first line of each level in a
@@ -938,7 +938,7 @@ void tst_WebViewSmoke::consoleLinesAreSummedUp()
     QTRY_COMPARE_WITH_TIMEOUT(view.view()->title(), QStringLiteral("spoken"), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(console.written(QtWarningMsg, QStringLiteral("warnings")) >= 300
             && console.written(QtCriticalMsg, QStringLiteral("errors")) >= 200,
-        30000);
+        60000);
     const int inFull
         = console.lines.filter(QRegularExpression(QStringLiteral("^(chatty|noisy) "))).size();
     QVERIFY2(inFull >= 2 && inFull < 20, qPrintable(QString::number(inFull)));
@@ -1012,7 +1012,7 @@ void tst_WebViewSmoke::pageDialogsAreReadableAndShowTheAddress()
     view->resize(800, 600);
     window.show();
     view->loadRequest(m_site.origin() + path);
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("asked"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("asked"), 60000);
     QCOMPARE(looks.size(), 3);
     // The buttons speak Chinese as the program's own dialogs do.
     QCOMPARE(looks.at(0).buttons, QStringList { QStringLiteral("确定") });
@@ -1078,14 +1078,14 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks()
     view->resize(800, 600);
     owner.show();
     view->loadRequest(resolve(QStringLiteral("%SITE%menu")));
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("menu"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("menu"), 60000);
 
     QWebEnginePage &shown = *view->view()->page();
     QTest::mouseClick(
         view->view()->focusProxy(), Qt::RightButton, {}, WebPageTesting::placeOf(shown, target));
     QMenu *menu = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr, 30000);
+        (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr, 60000);
     QStringList offered;
     for (const QAction *entry : menu->actions()) {
         if (!entry->isSeparator())
@@ -1095,7 +1095,7 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks()
     if (entries.first() == QLatin1String("在新窗口中打开链接")) {
         menu->actions().first()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(desktop.opened,
-            QList<QUrl> { QUrl(resolve(QStringLiteral("%FOREIGN%elsewhere"))) }, 30000);
+            QList<QUrl> { QUrl(resolve(QStringLiteral("%FOREIGN%elsewhere"))) }, 60000);
     }
     menu->close();
     QVERIFY(m_foreign.hits.isEmpty());

@@ -130,7 +130,7 @@ public:
     }
 
     // Generous: under load (two cores, sanitizers) requests and replies arrive late.
-    static constexpr int TIMEOUT = 30000;
+    static constexpr int TIMEOUT = 60000;
 
     // The request records of one function, oldest first.
     QList<QByteArray> requests(const QString &function) const

@@ -450,7 +450,7 @@ void tst_KlineModes::modeClicksWithin500msGiveOneRequest()
     QTest::mouseClick(view->kestrinButton, Qt::LeftButton);
     QVERIFY(view->requestTimer && view->requestTimer->isActive());
     // Part of the 500 ms runs down before the second click, so that its restart shows.
-    QTRY_VERIFY_WITH_TIMEOUT(view->requestTimer->remainingTime() <= 400, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->requestTimer->remainingTime() <= 400, 60000);
     const int left = view->requestTimer->remainingTime();
     if (!view->requestTimer->isActive() || !spy.isEmpty())
         QSKIP("The machine took too long between the two clicks.");
@@ -461,7 +461,7 @@ void tst_KlineModes::modeClicksWithin500msGiveOneRequest()
     QCOMPARE(spy.count(), 0);
     QVERIFY(view->requestTimer->isActive());
     QVERIFY(view->requestTimer->remainingTime() > left);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 60000);
     QCOMPARE(spy.first().first().toInt(), 1);
     // A click on the selected button does nothing: no request is pending after it.
     QTest::mouseClick(view->olvaroButton, Qt::LeftButton);

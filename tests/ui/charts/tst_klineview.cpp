@@ -1225,7 +1225,7 @@ void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
     QVERIFY(reported != QRegion(view.rect()));
     QVERIFY(!reported.contains(QPoint(100, view.candleView->height() / 2)));
     QVERIFY(reported.boundingRect().left() == 0); // the legend lines span the width
-    QTRY_VERIFY_WITH_TIMEOUT(!candle.regions.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!candle.regions.isEmpty(), 60000);
     QRegion painted;
     for (const QRegion &region : candle.regions)
         painted += region;

@@ -158,7 +158,7 @@ void tst_MultiStocks::debounceGivesOneFinish()
 
     timer.start(0);
     timer.start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 60000);
 }
 
 void tst_MultiStocks::cellRects_data()

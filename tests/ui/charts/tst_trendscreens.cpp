@@ -83,17 +83,17 @@ void tst_TrendScreens::screens()
     view.addDefaultInducatorView(TrendVolume);
     view.setInducatorType(TrendMacd);
     owner.load(code);
-    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 60000);
     // The call-auction area is switched on: its ticks are asked for and arrive.
     view.setAutionTickStatus(true);
-    QTRY_COMPARE_WITH_TIMEOUT(owner.ticksLoaded, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(owner.ticksLoaded, 1, 60000);
     view.setNeedsLayout();
 
     TrendViewTesting t(&view);
     if (days == 5) {
         // Zooming out to history switches the area off; it returns when back on today.
         QTest::keyClick(&view, Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(owner.historyLoaded, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(owner.historyLoaded, 1, 60000);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(&view, Qt::Key_Down);
         QCOMPARE(t.hisDataDays(), 4);
@@ -151,7 +151,7 @@ void tst_TrendScreens::plateBoxAtTheSmallestWindow()
     TrendTestOwner owner(&view, m_clock);
     view.addDefaultInducatorView(TrendVolume);
     owner.load(code);
-    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 60000);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QString path

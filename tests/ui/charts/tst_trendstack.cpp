@@ -362,9 +362,9 @@ void tst_TrendStack::requestGating()
         });
     t.button(TrendInducatorType(button))->click();
     if (!requests.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), requests.size(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), requests.size(), 60000);
     // No request beyond these, nor any when none is due: the wire must fall quiet.
-    QVERIFY(QTest::qWaitFor([&] { return sinceLastRequest.elapsed() >= 400; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return sinceLastRequest.elapsed() >= 400; }, 60000));
     seen.sort();
     QStringList expected = requests;
     expected.sort();
@@ -382,22 +382,22 @@ void tst_TrendStack::repliesLandInTheirPane()
     TrendViewTesting t(&view);
     view.addDefaultInducatorView(TrendVolume);
     owner.load(stock());
-    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.minutesLoaded == 1 && owner.quotesLoaded == 1, 60000);
 
     view.canZoom = true;
     QTest::keyClick(&view, Qt::Key_Down);
-    QTRY_COMPARE_WITH_TIMEOUT(owner.historyLoaded, 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(owner.historyLoaded, 1, 60000);
     QCOMPARE(t.totalHisDays(), 4);
     QCOMPARE(t.hisDataDays(), 1);
     QCOMPARE(view.hisDates.size(), 5);
 
     t.button(TrendVolumeRatio)->click();
     t.button(TrendHotMoney)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!t.hisFVolumeList().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.hisFVolumeList().isEmpty(), 60000);
     // Four days before today; the server's today is dropped.
     QCOMPARE(t.hisFVolumeList().size(), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZList().isEmpty(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZHisList().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZList().isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.capitalDDZHisList().isEmpty(), 60000);
 
     TrendIndicatorView *hotMoney = nullptr;
     TrendIndicatorView *ratio = nullptr;

@@ -118,7 +118,7 @@ void tst_DetailScreens::settle(QuotePanel *page)
     RestTesting::waitForQuiet(*m_fixture.rest.server, 300);
     m_fixture.tcp.waitForQuiet(300);
     // A reply of the quiet spell may have asked for news of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 60000);
     page->repaint();
 }
 
@@ -164,11 +164,11 @@ void tst_DetailScreens::screens()
             page->infoView->showBottomPanel();
             if (!tab.isEmpty())
                 page->infoView->tabBar->findChild<QPushButton *>(tab)->click();
-            QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(newsAnswered(page->infoView), 60000);
         } else if (steps == QLatin1String("chips")) {
             page->tabButtons.at(QuotePanel::DayTab)->click();
             // The chips are read from the chart's bars: they come first.
-            QTRY_VERIFY_WITH_TIMEOUT(!page->klineView->bars.isEmpty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(!page->klineView->bars.isEmpty(), 60000);
             page->stockBaseView->choumaButton()->click();
             QCOMPARE(page->stockBaseView->tickType(), int(StockBaseTickChouma));
         } else if (steps == QLatin1String("collapse")) {
@@ -267,7 +267,7 @@ void tst_DetailScreens::platesAtEachSize()
     info->tabBar->findChild<QPushButton *>(QStringLiteral("stockBlongs"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(info->plateStockTable && info->plateStockTable->isVisible()
             && info->plateStockTable->model()->rowCount() > 0,
-        30000);
+        60000);
     settle(page.get());
     FrozenTable *members = info->plateStockTable;
     const QString path = screensFolder()
@@ -276,7 +276,7 @@ void tst_DetailScreens::platesAtEachSize()
     qInfo("%s", qPrintable(path));
 
     // The names and codes stay in place; the change stands whole beside them.
-    QTRY_COMPARE_WITH_TIMEOUT(members->frozenColumnsShown(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(members->frozenColumnsShown(), 2, 60000);
     const int frozen = members->columnWidth(0) + members->columnWidth(1);
     QCOMPARE(members->frozenView()->width(), frozen);
     QVERIFY(members->frozenView()->isVisible());

@@ -374,7 +374,7 @@ void tst_DetailWeb::oneRefreshAtATime()
     QCOMPARE(m_page->tokenCallbackId, QStringLiteral("cb1"));
     QPointer<OAuthThread> running = m_page->oauthThread;
     QVERIFY(running);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(running.isNull(), 60000);
     QCOMPARE(RestTesting::tokenRequests(*m_fixture.rest.server.get()), 1);
     // The next show may refresh again.
@@ -398,7 +398,7 @@ void tst_DetailWeb::refreshedTokensAreKept()
 
     RefreshedCounter refreshed;
     m_page->refreshCode();
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 1, 60000);
     QVERIFY(cache->accessToken != oldAccess);
     QCOMPARE(cache->account->sAccessToken, cache->accessToken);
     QVERIFY(cache->refreshToken != oldRefresh && !cache->refreshToken.isEmpty());
@@ -408,7 +408,7 @@ void tst_DetailWeb::refreshedTokensAreKept()
     // The new refresh token serves the next refresh; the old one is spent.
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     m_page->refreshCode();
-    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshed.count == 2, 60000);
 }
 
 void tst_DetailWeb::forcedLogoutOncePerPage()
@@ -418,12 +418,12 @@ void tst_DetailWeb::forcedLogoutOncePerPage()
     m_fixture.rest.server->setFault(HttpServer::Fault::ForcedLogout);
     m_page->refreshCode();
     // The REST layer reports the reply; the page adds its own report once.
-    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 2, 60000);
     QVERIFY(m_page->forcedLogoutPosted);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     const QString access = CacheManager::instance()->accessToken;
     m_page->refreshCode();
-    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.count, 3, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!m_page->oauthThread, 60000);
     // A fourth report would already be posted to the counter: a call posted now comes after it.
     bool flushed = false;

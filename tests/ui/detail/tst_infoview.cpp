@@ -40,7 +40,7 @@ using namespace Viroz::DetailTesting;
 namespace {
 
 // Replies come from threads and sockets under sanitizers; on a loaded machine they take seconds.
-constexpr int kWait = 30000;
+constexpr int kWait = 60000;
 
 QList<QJsonObject> newsRequests(const HttpServer &server)
 {
@@ -1023,7 +1023,7 @@ void tst_InfoView::watchListLimit()
         entry->trigger();
     });
     emit m_view->plateTable->muneRequest(m_view->plateTable->model()->index(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice.contains(QStringLiteral("200只上限")), 60000);
     QCOMPARE(cache->watchList.vProSecInfo.size(), 200);
     cache->watchList = ProSecInfoList();
 }

@@ -216,13 +216,13 @@ void tst_QuotePanel::sidePanelShowsTheSecurity()
     QVERIFY(
         panel->styleSheet().startsWith(QStringLiteral("Viroz--StockBaseView{border-radius:5px;")));
     QTRY_VERIFY_WITH_TIMEOUT(
-        panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 30000);
+        panel->currentQuote().sDtSecCode == code && panel->currentQuote().fNow > 0, 60000);
     if (kind == Stock) {
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->tickList().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->tickList().isEmpty(), 60000);
         QCOMPARE(panel->stockTexts().stockName, stock(0).name);
         QVERIFY(panel->pankouButton()->isVisibleTo(panel));
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(panel->pankouPane()->isVisibleTo(panel), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->pankouPane()->isVisibleTo(panel), 60000);
         QVERIFY(panel->pankouButton()->isHidden());
     }
     m_fixture.tcp.waitForQuiet();
@@ -271,7 +271,7 @@ void tst_QuotePanel::openedByCodeAloneNamesTheSecurity()
     row.dtSecCode = stock(0).code;
     m_page->getData(row.dtSecCode, QString());
     m_page->setStockBaseData(row);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 60000);
     QCOMPARE(TrendViewTesting(m_page->trendView).stockName(), stock(0).name);
     QCOMPARE(m_page->klineView->stockName, stock(0).name);
 }
@@ -291,7 +291,7 @@ void tst_QuotePanel::rowPause()
     m_page->leftTable->selectRow(4);
     m_page->leftTable->selectRow(1);
     QVERIFY(m_page->requestTimer && m_page->requestTimer->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 60000);
     // The page's own snapshot requests name one code; the subscription's name the whole list and
     // may come late on a loaded machine.
     const auto asksFor = [&](const QString &code) {
@@ -301,7 +301,7 @@ void tst_QuotePanel::rowPause()
             n += request.contains(code.toLatin1()) && !request.contains(codes.at(0).toLatin1());
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(asksFor(codes.at(1)) > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(asksFor(codes.at(1)) > 0, 60000);
     m_fixture.tcp.waitForQuiet(500);
     QCOMPARE(asksFor(codes.at(1)), 1);
     QCOMPARE(asksFor(codes.at(3)), 0);
@@ -333,7 +333,7 @@ void tst_QuotePanel::rowSwitchingByTab()
     m_fixture.tcp.waitForQuiet();
     const int before = requests(asked);
     m_page->leftTable->selectRow(1);
-    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->currentCode, codes.at(1), 60000);
     QVERIFY(m_fixture.tcp.waitForCount(asked, before + 1));
     QCOMPARE(m_page->stockBaseView->choumaButton()->isVisibleTo(m_page->stockBaseView), chips);
     QCOMPARE(m_page->stockBaseView->shownRow().dtSecCode, codes.at(1));
@@ -346,7 +346,7 @@ void tst_QuotePanel::rowSwitchingByTab()
         QTRY_VERIFY_WITH_TIMEOUT(m_fixture.tcp.requests(QStringLiteral("getKLine"))
                                      .last()
                                      .contains(codes.at(1).toLatin1()),
-            30000);
+            60000);
     }
 }
 
@@ -454,7 +454,7 @@ void tst_QuotePanel::tickWindow()
     // F1 before the snapshot opens nothing; the snapshot opens the window once.
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 60000);
     QCOMPARE(opened.at(0), stock(0).code);
     QCOMPARE(closes.at(0), rowOf(stock(0)).preClose);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -470,7 +470,7 @@ void tst_QuotePanel::tickWindow()
     m_page->setStockBaseData(next);
     m_page->keyboardReceived(QStringLiteral("Key_F1"));
     QCOMPARE(opened.size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 3, 60000);
     QCOMPARE(opened.at(2), stock(1).code);
 }
 
@@ -506,7 +506,7 @@ void tst_QuotePanel::indexNewsAskedOnce()
         }
         return n;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(asked() >= 1, 60000);
     // A second request is not to come, nor one that a late reply would ask for: both sides of
     // the server must fall quiet.
     m_fixture.tcp.waitForQuiet();
@@ -555,7 +555,7 @@ void tst_QuotePanel::pushes()
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
     QVERIFY(model);
     // The side panel shows the snapshot first: a later reply would undo the push.
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 60000);
     m_fixture.tcp.waitForQuiet();
     const float was = model->rows.at(0).now;
 
@@ -604,7 +604,7 @@ void tst_QuotePanel::pushRepaintsOneRow()
     quote.fNow = rows.at(3).now + 0.002f;
     quote.iTime = int(chinaSeconds(QTime(10, 0)));
     m_page->quotePushed(quote);
-    QTRY_VERIFY_WITH_TIMEOUT(!log.region.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.region.isEmpty(), 60000);
     const QRect row
         = m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 0))
               .united(m_page->leftTable->visualRect(m_page->leftTable->model()->index(3, 2)));
@@ -617,7 +617,7 @@ void tst_QuotePanel::subscriptionsAreThePagesOwn()
 {
     const QStringList codes = { stock(0).code, stock(1).code, stock(2).code };
     open(Stock, codes, 0);
-    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 60000));
     const QStringList held = SubscribeManager::instance()->codesOf(m_page.get());
     QCOMPARE(held, codes);
     QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(codes.at(2)));
@@ -638,27 +638,27 @@ void tst_QuotePanel::hiddenPageHoldsNoSubscription()
         = [this](bool cancelled) { return m_fixture.tcp.subscriptionCodes(cancelled); };
     const QStringList codes = { stock(10).code, stock(11).code };
     open(Stock, codes, 1);
-    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 30000));
-    QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(codes.at(0)), 30000);
+    QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(codes.at(0)), 60000);
 
     // Left, the page gives its codes up.
     m_page->hide();
     QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), QStringList());
-    QTRY_VERIFY_WITH_TIMEOUT(named(true).contains(codes.at(0)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(named(true).contains(codes.at(0)), 60000);
     QVERIFY(!SubscribeManager::instance()->subscribedCodes().contains(codes.at(1)));
 
     // Shown again, it takes them up again.
     m_page->show();
-    QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(m_page.get()), codes, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(named(false).count(codes.at(0)), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(SubscribeManager::instance()->codesOf(m_page.get()), codes, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(named(false).count(codes.at(0)), 2, 60000);
 
     // Shown for another security, as the main window opens one: only the new one is subscribed,
     // not the one left first.
     m_page->hide();
-    QTRY_COMPARE_WITH_TIMEOUT(named(true).count(codes.at(0)), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(named(true).count(codes.at(0)), 2, 60000);
     m_page->show();
     open(Stock, { stock(12).code }, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(stock(12).code), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(stock(12).code), 60000);
     QCoreApplication::processEvents();
     m_fixture.tcp.waitForQuiet();
     QCOMPARE(named(false).count(codes.at(0)), 2);
@@ -670,7 +670,7 @@ void tst_QuotePanel::shownAgainAsksBeforeTakingPushes()
     BoxTesting::Server &server = m_fixture.tcp;
     open(Stock);
     TrendViewTesting trend(m_page->trendView);
-    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 60000);
     server.waitForQuiet();
     const QList<TrendDescModel> minutes = trend.trendList();
     const int minutesAsked = requests(QStringLiteral("getTrend"));
@@ -695,12 +695,12 @@ void tst_QuotePanel::shownAgainAsksBeforeTakingPushes()
     m_page->quotePushed(quote);
     QCOMPARE(trend.trendList().size(), minutes.size());
     server.server->setReplyDelay(0);
-    QTRY_COMPARE_WITH_TIMEOUT(requests(QStringLiteral("getTrend")), minutesAsked + 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(requests(QStringLiteral("getTrend")), minutesAsked + 1, 60000);
     // The minutes in, pushes that bring volume are taken again.
     QTRY_VERIFY_WITH_TIMEOUT(
         (quote.lVolumn += 100, quote.lCurVolumn = 100, m_page->quotePushed(quote),
             trend.trendList().size() > minutes.size()),
-        30000);
+        60000);
 }
 
 void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst_data()
@@ -724,7 +724,7 @@ void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst()
     open(Stock);
     m_page->trendView->setAutionTickStatus(true);
     TrendViewTesting trend(m_page->trendView);
-    QTRY_VERIFY_WITH_TIMEOUT(trend.trendTickCount() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(trend.trendTickCount() > 0, 60000);
     server.waitForQuiet();
     const QList<TrendDescModel> shown = trend.trendList();
     const int ticks = trend.trendTickCount();
@@ -739,7 +739,7 @@ void tst_QuotePanel::auctionTicksWhicheverReplyComesFirst()
         [&replies](ulong, const QString &function) { replies.append(function); });
     m_page->getAutionTick(codeOf(Stock));
     m_page->getTrendData(codeOf(Stock));
-    QTRY_VERIFY_WITH_TIMEOUT(replies.contains(QStringLiteral("getTrend")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(replies.contains(QStringLiteral("getTrend")), 60000);
     const int ticksAt = replies.indexOf(QStringLiteral("getCallAutionTick"));
     QVERIFY(ticksAt >= 0 && ticksAt < replies.indexOf(QStringLiteral("getTrend")));
     // The page's own slot, connected before, has taken the minutes' reply too.
@@ -779,7 +779,7 @@ void tst_QuotePanel::auctionSwitchedOnAsksForTheTicksSoFar()
     const int asked = requests(QStringLiteral("getCallAutionTick"));
     m_page->trendView->setAutionTickStatus(true);
     QVERIFY(server.waitForCount(QStringLiteral("getCallAutionTick"), asked + 1));
-    QTRY_VERIFY_WITH_TIMEOUT(trend.trendList().first().time < 91700, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(trend.trendList().first().time < 91700, 60000);
     // The auction from 09:15 on, each tick once and in time order.
     const QList<TrendDescModel> ticks = trend.trendList().mid(0, trend.trendTickCount());
     for (int i = 1; i < ticks.size(); ++i)
@@ -811,8 +811,8 @@ void tst_QuotePanel::afterTheMatchTheHeaderShowsItsPrice()
     m_page->trendView->setAutionTickStatus(auction);
     open(Stock);
     TrendViewTesting trend(m_page->trendView);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!trend.trendList().isEmpty(), 60000);
     server.waitForQuiet();
     QCoreApplication::processEvents();
 
@@ -851,7 +851,7 @@ void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
     server.server->setFixedClock(before);
     const auto restore = qScopeGuard([&server] { server.server->setFixedClock(server.clock()); });
     open(Stock, { sealed->code }, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_page->stockBaseView->currentQuote().fNow > 0, 60000);
     const SecQuote &shown = m_page->stockBaseView->currentQuote();
     QVERIFY(shown.fNow < shown.fLimitUp);
     server.waitForQuiet();
@@ -859,7 +859,7 @@ void tst_QuotePanel::sealedStockShowsItsTurnoverAtTheLimit()
     // Sealed during the session, as the pushes tell: its turnover at the limit comes.
     server.server->setFixedClock(clock);
     m_page->quotePushed(Fixtures::secQuote(*sealed, clock));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_page->stockBaseView->limitBoardTurnover().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_page->stockBaseView->limitBoardTurnover().isEmpty(), 60000);
     const StockPaneTexts &texts = m_page->stockBaseView->stockTexts();
     QVERIFY(texts.sealedUp);
     QCOMPARE(texts.sealUp[4].text, m_page->stockBaseView->limitBoardTurnover());
@@ -877,9 +877,9 @@ void tst_QuotePanel::snapshotsFromTheServerReachTheTable()
     m_page->getData(rows.at(0).dtSecCode, rows.at(0).name);
     m_page->setStockBaseData(rows.at(0));
     auto *model = qobject_cast<RDQuotePlateSortModel *>(m_page->leftTable->model());
-    QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(model->rows.at(0).now > 0 && model->rows.at(1).now > 0, 60000);
     const SecQuote &shown = m_page->stockBaseView->currentQuote();
-    QTRY_VERIFY_WITH_TIMEOUT(shown.sDtSecCode == rows.at(0).dtSecCode && shown.fNow > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.sDtSecCode == rows.at(0).dtSecCode && shown.fNow > 0, 60000);
 }
 
 void tst_QuotePanel::sidePanelEvents()

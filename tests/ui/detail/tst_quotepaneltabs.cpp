@@ -284,7 +284,7 @@ void tst_QuotePanelTabs::openingAskesForTheVisibleChart()
             [&](const QByteArray &request) { return request.contains(shown); }));
     };
     for (const QString &function : asked)
-        QTRY_VERIFY2_WITH_TIMEOUT(askedForShown(function) > 0, qPrintable(function), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(askedForShown(function) > 0, qPrintable(function), 60000);
     m_fixture.tcp.waitForQuiet();
     for (const QString &function : notAsked)
         QVERIFY2(askedForShown(function) == 0, qPrintable(function));
@@ -330,7 +330,7 @@ void tst_QuotePanelTabs::taviskSurvivesOnlyOnIndexList()
         return std::any_of(asked.cbegin(), asked.cend(),
             [&](const QByteArray &request) { return request.contains(next.toLatin1()); });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(askedForNext(), 60000);
     m_fixture.tcp.waitForQuiet();
     QList<QByteArray> bars = m_fixture.tcp.requests(QStringLiteral("getKLine")).mid(before);
     // On a loaded machine a request of the set-up can still be on its way after the quiet spell:

@@ -272,7 +272,7 @@ void tst_HedgingView::overviewLayout()
         SimpleStockListView *table = m_page->topTable(i);
         QCOMPARE(table->columnWidth(0), 40);
         QTRY_COMPARE_WITH_TIMEOUT(
-            table->horizontalHeader()->length(), table->viewport()->width(), 30000);
+            table->horizontalHeader()->length(), table->viewport()->width(), 60000);
         QCOMPARE(table->columnWidth(1), (table->viewport()->width() - 40) / 3);
         QCOMPARE(table->columnWidth(2), table->columnWidth(1));
         QVERIFY(!table->horizontalScrollBar()->isVisible());

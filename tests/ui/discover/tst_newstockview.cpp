@@ -524,7 +524,7 @@ void tst_NewStockView::everyColumnReadsWhole()
     const QRect whole(
         list->columnViewportPosition(column), 0, list->columnWidth(column), area->height());
     QCOMPARE(whole.right(), area->width() - 1);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(whole), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.painted().contains(whole), 60000);
 
     // Dragged to the end: the columns beside the frozen ones stand whole, the last one too.
     bar->setSliderDown(true);

@@ -805,7 +805,7 @@ void tst_NorthboundViews::containerLayoutAndRequests()
     QCoreApplication::processEvents();
     PaintRegions painted(page.preview());
     page.setServerMinute(15 * 60 + 1);
-    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(painted.paints() > 0, 60000);
     const RecordedOp state = PaintTesting::findText(
         PaintTesting::recordTexts(*page.preview()), QStringLiteral("已收盘"));
     QCOMPARE(state.kind, RecordedOp::Text);

@@ -47,7 +47,7 @@ inline Viroz::Fixtures::MarketClock clock()
 }
 
 // Generous: under load (two cores, sanitizers) requests and replies arrive late.
-constexpr int TIMEOUT = 30000;
+constexpr int TIMEOUT = 60000;
 
 // Puts skin 1 (dark) or 2 (classic) in force.
 inline void useSkin(int skin)

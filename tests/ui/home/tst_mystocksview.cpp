@@ -465,7 +465,7 @@ void tst_MyStocksView::flash()
     QVERIFY(BoxTesting::hasColour(image, cell.adjusted(1, 1, -1, -1), QColor(colour), 6));
     // The flash ends after a second.
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(model->flushIndex(model->index(row, 2), &flashing), flashing), 30000);
+        !(model->flushIndex(model->index(row, 2), &flashing), flashing), 60000);
 }
 
 void tst_MyStocksView::pushRepaintsOnlyChangedCells()

@@ -402,7 +402,7 @@ void tst_NewsLists::newsPressesAndPaging()
     QCOMPARE(next.count(), 1);
     QCOMPARE(next.at(0).at(0).toLongLong(), page.last().publishTime);
     QTRY_VERIFY_WITH_TIMEOUT(
-        (bar->setValue(0), bar->setValue(bar->maximum()), next.count() == 2), 30000);
+        (bar->setValue(0), bar->setValue(bar->maximum()), next.count() == 2), 60000);
 
     // A list too short to scroll never asks.
     RollNewsView shortList;

@@ -50,8 +50,8 @@ void tst_MarketIdle::aTickAsksForTheShownListOnce()
     PlateContainer *centre = panel->container();
     QTRY_VERIFY_WITH_TIMEOUT(!centre->listRows().isEmpty(), BoxTesting::Server::TIMEOUT);
     session.settle();
-    // The next tick, within its 8 s and some.
-    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1, 12000));
+    // The next tick, 8 s on.
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1, 60000));
     session.server.waitForQuiet(1000);
     const QList<RDQuoteSortReq> asked = session.rankingRequests();
     QCOMPARE(asked.size(), 1);

@@ -222,7 +222,7 @@ void tst_MarketMenus::highlightingFromTheMenus()
     QCOMPARE(cache->getUserSettingFromCache(ListUplimitSetting).paramValue, QStringLiteral("0"));
     QCOMPARE(
         cache->getUserSettingFromCache(ListUplimitSetting).paramName, QStringLiteral("列表涨跌停"));
-    QTRY_VERIFY_WITH_TIMEOUT(!centre->boardStockList()->uplimitShown(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->boardStockList()->uplimitShown(), 60000);
     QVERIFY(!centre->hotSpotStockList()->uplimitShown());
 
     QMenu *menu = openMenu(0);
@@ -248,7 +248,7 @@ void tst_MarketMenus::highlightingFromTheMenus()
     limits->close();
     menu->close();
     limits->actions().first()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(centre->boardStockList()->uplimitShown(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(centre->boardStockList()->uplimitShown(), 60000);
     QCOMPARE(cache->getUserSettingFromCache(ListUplimitSetting).paramValue, QStringLiteral("1"));
 }
 

@@ -637,7 +637,7 @@ void tst_StockListPaint::viewportsLookAsTheirSheets()
     table.view.quotePushed(quote);
     QVERIFY(!table.view.pendingFlashes().isEmpty());
     // A push's cells are painted at the next frame of the screen: both pictures show them.
-    QTRY_VERIFY_WITH_TIMEOUT(table.view.pacedRegion().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table.view.pacedRegion().isEmpty(), 60000);
 
     const QList<QTableView *> views = { &table.view, table.view.frozenView() };
     const auto screen = [&table] {

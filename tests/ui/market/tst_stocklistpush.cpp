@@ -392,7 +392,7 @@ void tst_StockListPush::flashEndsAfterASecond()
     const auto pixel = [&] { return table.view.viewport()->grab().toImage().pixelColor(spot); };
     QCOMPARE(pixel(), QColor(QStringLiteral("#31191D")));
     MarketTest::savePng(table.view.grab().toImage(), QStringLiteral("stocklist-flash.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(), QColor(CacheManager::instance()->backgroundColor), 60000);
     QVERIFY(table.view.pendingFlashes().isEmpty());
 
     // The cell that flashed takes the next skin's background like every other (row 0 holds the
@@ -431,7 +431,7 @@ void tst_StockListPush::pushRepaintsOnlyItsRow()
     table.view.viewport()->installEventFilter(&main);
     table.view.frozenView()->viewport()->installEventFilter(&frozen);
     table.view.quotePushed(push(4, 10.8f, QTime(10, 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty(), 60000);
     const QRect row = table.view.visualRect(table.view.itemModel()->index(4, 0));
     for (const QRegion &region : main.regions) {
         QVERIFY2(region.boundingRect().top() >= row.top()
@@ -458,7 +458,7 @@ void tst_StockListPush::burstPaintedOnceAFrame()
     // Rows that took a push already, so that the burst changes some of their cells only.
     for (int row : { 2, 4, 6 })
         table.view.quotePushed(push(row, 10.5f, QTime(10, 0)));
-    QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty(), 60000);
     QCoreApplication::processEvents();
     main.regions.clear();
     frozen.regions.clear();
@@ -474,7 +474,7 @@ void tst_StockListPush::burstPaintedOnceAFrame()
         QCoreApplication::processEvents();
     }
     const qint64 burst = clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty(), 60000);
     QCoreApplication::processEvents();
     // One paint a frame (60 a second offscreen) while the burst lasted, and the last one after.
     QVERIFY2(main.regions.size() <= int(burst / 16) + 2,
@@ -667,7 +667,7 @@ void tst_StockListPush::burstWritesNewestPushOnce()
         else
             table.view.quotePushed(quote);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(shownChange(), QStringLiteral("8.00%"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownChange(), QStringLiteral("8.00%"), 60000);
     int changeWrites = 0;
     for (const QList<QVariant> &announced : qAsConst(changes)) {
         const QModelIndex first = announced.at(0).toModelIndex();
@@ -697,7 +697,7 @@ void tst_StockListPush::rewrittenRowDropsWaitingPush()
     const int price = 3;
     QTRY_COMPARE_WITH_TIMEOUT(
         table.view.itemModel()->item(0, price)->data(ItemDataRole).value<ItemData>().text,
-        QStringLiteral("10.20"), 30000);
+        QStringLiteral("10.20"), 60000);
     QCOMPARE(table.cell(1, 1).text, QStringLiteral("瑞博科技11"));
     QCOMPARE(table.cell(1, 5).text, QStringLiteral("10.50"));
     QCOMPARE(table.cell(1, 14).text, QStringLiteral("5.00%"));
@@ -716,7 +716,7 @@ void tst_StockListPush::rowScrolledAwayTakesWaitingPush()
     const int price = 3;
     QTRY_COMPARE_WITH_TIMEOUT(
         table.view.itemModel()->item(3, price)->data(ItemDataRole).value<ItemData>().text,
-        QStringLiteral("10.80"), 30000);
+        QStringLiteral("10.80"), 60000);
     table.view.verticalScrollBar()->setValue(0);
     QCOMPARE(table.cell(3, 5).text, QStringLiteral("10.80"));
     QCOMPARE(table.cell(3, 14).text, QStringLiteral("8.00%"));

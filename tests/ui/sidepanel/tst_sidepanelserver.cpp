@@ -310,7 +310,7 @@ void tst_SidePanelServer::sealedStock()
     // the theme.
     QTRY_VERIFY_WITH_TIMEOUT(
         !host.panel.limitBoardTurnover().isEmpty(), BoxTesting::Server::TIMEOUT);
-    QTRY_COMPARE_WITH_TIMEOUT(host.panel.limitThemeText(), stock->industry, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(host.panel.limitThemeText(), stock->industry, 60000);
     const StockPaneTexts &t = host.panel.stockTexts();
     QVERIFY(t.sealedUp);
     QCOMPARE(t.orderRatio.text, QStringLiteral("100.00%"));

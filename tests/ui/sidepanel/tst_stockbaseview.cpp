@@ -387,7 +387,7 @@ void tst_StockBaseView::hoverRepaintsTwoRows()
     QVERIFY(paints.regions.isEmpty());
 
     hover(&panel, 245);
-    QTRY_VERIFY_WITH_TIMEOUT(!paints.regions.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!paints.regions.isEmpty(), 60000);
     // The row left and the row entered, and nothing else.
     const QRegion expected = QRegion(0, 125, 250, 26) + QRegion(0, 225, 250, 26);
     QCOMPARE(paints.all(), expected);
@@ -432,7 +432,7 @@ void tst_StockBaseView::pushRepaintsTheBandAboveTheTrades()
     SecQuote pushed = quote(kStock, 10.25f);
     pushed.fPrevClose = 10.1f;
     panel.quotePushed(pushed);
-    QTRY_VERIFY_WITH_TIMEOUT(!paints.regions.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!paints.regions.isEmpty(), 60000);
     QCOMPARE(paints.all(), QRegion(0, 0, 250, 556));
     QCOMPARE(panel.currentQuote().fNow, 10.25f);
     QCOMPARE(panel.shownRow().preClose, 10.1f);

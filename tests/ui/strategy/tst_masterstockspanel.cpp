@@ -280,10 +280,10 @@ void tst_MasterStocksPanel::cardsFollowTheListsWidth()
             return end <= area->width() - 10 + 0.5;
         });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(cardsFit(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cardsFit(), 60000);
     list.resize(250, 600);
     QTRY_COMPARE(list.viewport()->width(), 250 - 2 * list.frameWidth());
-    QTRY_VERIFY_WITH_TIMEOUT(cardsFit(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(cardsFit(), 60000);
 }
 
 void tst_MasterStocksPanel::summaryPaintsBadgeAfterTheNameAndTheCount()

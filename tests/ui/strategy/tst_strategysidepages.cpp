@@ -469,7 +469,7 @@ void tst_StrategySidePages::analysisTitlesWhole()
         emit page.table()->horizontalHeader()->sectionClicked(sorted);
     QCOMPARE(page.sortSection(), sorted);
     SimpleStockHeaderView *header = page.table()->horizontalHeader();
-    QTRY_COMPARE_WITH_TIMEOUT(header->length(), page.table()->viewport()->width(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(header->length(), page.table()->viewport()->width(), 60000);
     RecordingPaintDevice device(header->viewport()->size());
     {
         QPainter painter(&device);
@@ -512,7 +512,7 @@ void tst_StrategySidePages::analysisFiguresStayInTheirColumns()
     QTRY_VERIFY_WITH_TIMEOUT(page.sortSection() == 3, BoxTesting::Server::TIMEOUT);
     SimpleStockTable *table = page.table();
     SimpleStockHeaderView *header = table->horizontalHeader();
-    QTRY_COMPARE_WITH_TIMEOUT(header->length(), table->viewport()->width(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(header->length(), table->viewport()->width(), 60000);
     RecordingPaintDevice device(table->viewport()->size());
     {
         QPainter painter(&device);

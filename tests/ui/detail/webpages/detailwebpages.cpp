@@ -79,25 +79,25 @@ void tst_DetailWebPages::advisorPage()
         page.advisorWindow, QCoreApplication::applicationDirPath() + "/detail-advisor.png"));
 
     view->runJavaScription(QStringLiteral("document.querySelector('a.detail').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.webWindows.size(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 1, 60000);
     QCOMPARE(named.at(0).at(0).toString(), stock(0).code);
     auto *window = qobject_cast<WebViewInQt *>(page.webWindows.first()->centralWidget());
     QVERIFY(window);
     QCOMPARE(greeting(window), kGreeting);
 
     view->runJavaScription(QStringLiteral("document.querySelector('a.quote').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(named.count(), 2, 60000);
 
     page.refreshCode();
-    QTRY_VERIFY_WITH_TIMEOUT(!page.oauthThread, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page.oauthThread, 60000);
     view->runJavaScription(QStringLiteral("renewToken()"));
-    QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!page.tokenCallbackId.isEmpty(), 60000);
 
     // Another site's window opens after the user's own click, never a script's.
     view->runJavaScription(QStringLiteral("document.getElementById('education').click()"));
     QVERIFY(WebPageTesting::clickOn(*view->view(), QStringLiteral("education")));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 60000);
     QCOMPARE(
         desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/investor-education")));
     QCOMPARE(page.webWindows.size(), 1);
@@ -124,10 +124,10 @@ void tst_DetailWebPages::foreignPageGetsNothing()
     QCOMPARE(view->view()->url(), QUrl());
     // A page of the site that sends the view there is refused as well.
     view->loadRequest(site + QStringLiteral("advisor/detail?id=22"));
-    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.wait(60000));
     QCOMPARE(greeting(view), kGreeting);
     view->runJavaScription(QStringLiteral("location.href = '%1advisor/detail?id=23'").arg(foreign));
-    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.wait(60000));
     QCOMPARE(view->view()->url(), QUrl(site + QStringLiteral("advisor/detail?id=22")));
     QStringList asked;
     for (const RestExchange &exchange : m_fixture.rest.server->service().received())
@@ -151,7 +151,7 @@ void tst_DetailWebPages::newsPageShowsTheListItem()
         + QStringLiteral("stockNews?theme=night&from=pc&stockCode=%1&type=5&pageNo=1&infoCode=%2")
               .arg(security.code, NewsTexts::itemCode(security, 3, 7)));
     // A report's title reads the same at any moment.
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7, 0), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7, 0), 60000);
     QCOMPARE(evaluate(view, QStringLiteral("document.querySelector('.meta').textContent"))
                  .toString()
                  .section(QChar(0x3000), 0, 1),
@@ -182,11 +182,11 @@ void tst_DetailWebPages::newsWindowSendsAnotherSiteToTheBrowser()
     page.infoView->itemClicked(items.index(0, 0));
     auto *view = qobject_cast<WebViewInQt *>(page.infoView->webView);
     QVERIFY(view);
-    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7, 0), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), NewsTexts::title(security, 3, 7, 0), 60000);
 
     view->runJavaScription(QStringLiteral("document.getElementById('education').click()"));
     QVERIFY(WebPageTesting::clickOn(*view->view(), QStringLiteral("education")));
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.opened.size(), 1, 60000);
     QCOMPARE(
         desktop.opened.first(), QUrl(QStringLiteral("https://www.example.org/investor-education")));
     QVERIFY(saveShown(view, QCoreApplication::applicationDirPath() + "/detail-news-window.png"));

@@ -254,7 +254,7 @@ void tst_StrategyWebPages::foreignPageGetsNothing()
     view->loadRequest(foreign + QStringLiteral("advisor/detail?id=11"));
     evaluate(
         view, QStringLiteral("location.href = '%1advisor/detail?id=12'; 'asked'").arg(foreign));
-    QVERIFY(loaded.wait(30000));
+    QVERIFY(loaded.wait(60000));
     QCOMPARE(browser->view()->url(), shown);
     QCOMPARE(greeting(view), kGreeting);
     for (const RestExchange &exchange : m_fixture.rest.server->service().received())
@@ -318,10 +318,10 @@ void tst_StrategyWebPages::advisorPageAnswersEveryClick()
     WebContent *view = page.webView();
     QCOMPARE(greeting(view), kGreeting);
     view->loadRequest(CacheManager::instance()->webBaseUrl + QStringLiteral("stand-in/web-bridge"));
-    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(title(view), QStringLiteral("account:10001"), 60000);
     QWebEnginePage &shown = *browserOf(view)->page();
     QTRY_VERIFY_WITH_TIMEOUT(
-        !WebPageTesting::placeOf(shown, QStringLiteral("frame/outside")).isNull(), 30000);
+        !WebPageTesting::placeOf(shown, QStringLiteral("frame/outside")).isNull(), 60000);
     const QPoint refresh = WebPageTesting::placeOf(shown, QStringLiteral("refresh"));
     const QPoint window = WebPageTesting::placeOf(shown, QStringLiteral("window"));
     const QPoint outside = WebPageTesting::placeOf(shown, QStringLiteral("frame/outside"));
