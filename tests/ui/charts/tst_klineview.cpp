@@ -230,6 +230,40 @@ bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
         [&view] { return view.historyTrend && view.historyTrend->isVisible(); }, 60000);
 }
 
+// count bars of period minutes (or days) as the server cuts them, the newest ending at last
+// (minutes since midnight) on 2020-08-13, or the day before for day bars.
+QVector<KlineDescModel> barsUpTo(int count, int period, int last)
+{
+    QVector<KlineDescModel> bars;
+    QDate day(2020, 8, isMinutePeriod(period) ? 13 : 12);
+    while (bars.size() < count) {
+        QVector<qint64> ends;
+        if (!isMinutePeriod(period)) {
+            ends << 0;
+        } else {
+            const int step = periodMinutes(period);
+            for (int end = 9 * 60 + 30 + step; end <= 11 * 60 + 30; end += step)
+                ends << end;
+            for (int end = 13 * 60 + step; end <= 15 * 60; end += step)
+                ends << end;
+        }
+        QVector<KlineDescModel> ofDay;
+        const qint64 date = day.year() * 10000 + day.month() * 100 + day.day();
+        for (qint64 end : ends) {
+            if (bars.isEmpty() && isMinutePeriod(period) && end > last)
+                break;
+            const float mid = 20.0f + std::sin(float(bars.size() + ofDay.size()) / 15.0f);
+            KlineDescModel b = KlineTest::datedBar(date, mid, mid + 0.4f, mid - 0.4f, mid);
+            if (isMinutePeriod(period))
+                b.lMinute = end;
+            ofDay << b;
+        }
+        bars = ofDay + bars;
+        day = day.addDays(-1);
+    }
+    return bars.mid(bars.size() - count);
+}
+
 } // namespace
 
 class tst_KlineView : public QObject
@@ -276,6 +310,8 @@ private slots:
 
     void pushesApplyAdjustmentAndLot();
     void infoBoxFollowsOnlyTheNewestBar();
+    void crossHairNamesItsBarAfterANewBar_data();
+    void crossHairNamesItsBarAfterANewBar();
     void pushRepaintsOnlyTheNewestColumns();
     void pushReadsOneBarListAndMatchesAFullCalculation_data();
     void pushReadsOneBarListAndMatchesAFullCalculation();
@@ -1374,6 +1410,85 @@ void tst_KlineView::infoBoxFollowsOnlyTheNewestBar()
     view.cursorIndex = view.bars.size() - 1 - view.startIndex;
     view.quotePushed(quoteAt(code, 22.5f, 3, 3000, date, QTime(10, 2)));
     QCOMPARE(view.hoverPanel->valueList.value(2), QStringLiteral("22.50"));
+}
+
+void tst_KlineView::crossHairNamesItsBarAfterANewBar_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("lastMinute");
+    QTest::addColumn<QDateTime>("pushed");
+    QTest::addColumn<int>("slotsBack");
+    QTest::addColumn<QString>("label");
+    const auto at = [](int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2020, 8, day), QTime(hour, minute, second));
+    };
+    // held 400 bars: the chart shows the newest and scrolls by one with a new bar; 30 or 10: it
+    // shows them all and draws the new bar right of them.
+    QTest::newRow("1-minute, morning, newest, scrolled")
+        << int(E_KLT_1_MIN) << 400 << 602 << at(13, 10, 2, 30) << 0
+        << QStringLiteral("08-13 10:03");
+    QTest::newRow("1-minute, across lunch, newest, scrolled")
+        << int(E_KLT_1_MIN) << 400 << 690 << at(13, 13, 0, 5) << 0 << QStringLiteral("08-13 13:01");
+    QTest::newRow("1-minute, after a gap, newest, scrolled") << int(
+        E_KLT_1_MIN) << 400 << 605 << at(13, 10, 9, 10) << 0 << QStringLiteral("08-13 10:10");
+    QTest::newRow("1-minute, across lunch, older bar, scrolled")
+        << int(E_KLT_1_MIN) << 400 << 690 << at(13, 13, 0, 5) << 2 << QStringLiteral("08-13 11:29");
+    QTest::newRow("1-minute, morning, newest, not scrolled")
+        << int(E_KLT_1_MIN) << 30 << 602 << at(13, 10, 2, 30) << 0 << QStringLiteral("08-13 10:02");
+    QTest::newRow("1-minute, after a gap, older bar, not scrolled")
+        << int(E_KLT_1_MIN) << 30 << 605 << at(13, 10, 9, 10) << 3 << QStringLiteral("08-13 10:02");
+    QTest::newRow("5-minute, across lunch, newest, scrolled") << int(
+        E_KLT_5_MIN) << 400 << 690 << at(13, 13, 0, 30) << 0 << QStringLiteral("08-13 13:05");
+    QTest::newRow("5-minute, across lunch, newest, not scrolled")
+        << int(E_KLT_5_MIN) << 10 << 690 << at(13, 13, 0, 30) << 0 << QStringLiteral("08-13 11:30");
+    QTest::newRow("day, next day, newest, scrolled")
+        << int(E_KLT_DAY) << 400 << 0 << at(13, 9, 31, 0) << 0
+        << QStringLiteral("2020/08/13 星期四");
+}
+
+// A push that opens a bar leaves the cross-hair where it stands: its date label and info box name
+// the bar then under it, the one a hover there shows, across lunch and gaps alike.
+void tst_KlineView::crossHairNamesItsBarAfterANewBar()
+{
+    QFETCH(int, period);
+    QFETCH(int, held);
+    QFETCH(int, lastMinute);
+    QFETCH(QDateTime, pushed);
+    QFETCH(int, slotsBack);
+    QFETCH(QString, label);
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showStockPanel(view, code));
+    view.klineType = period;
+    view.candleView->setKlineType(period);
+    view.setKLineDesc(barsUpTo(held, period, lastMinute));
+    view.setNeedsLayout(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.bars.size() > view.drawCount, held == 400);
+
+    const qint64 slot = view.bars.size() - 1 - view.startIndex - slotsBack;
+    const QPointF place(
+        view.leftMargin + (view.candleWidth + view.candleSpace) * slot + view.candleWidth * 0.5,
+        view.topMargin + 30);
+    const auto hover = [&view, &place] {
+        QHoverEvent move(QEvent::HoverMove, place, place);
+        QCoreApplication::sendEvent(&view, &move);
+    };
+    hover();
+    QVERIFY(view.dateLabel->isVisible());
+    const QString before = view.dateLabel->text();
+
+    const int date = ChinaTime::dateNumber(pushed.date());
+    view.quotePushed(quoteAt(code, 20.1f, 5, 1000, date, pushed.time()));
+    QCOMPARE(view.bars.size(), held + 1);
+    QCOMPARE(view.dateLabel->text(), label);
+    const QStringList values = view.hoverPanel->valueList;
+    // What a hover on the same place shows.
+    hover();
+    QCOMPARE(view.dateLabel->text(), label);
+    QCOMPARE(values, view.hoverPanel->valueList);
+    QCOMPARE(before == label, view.bars.size() <= view.drawCount);
 }
 
 void tst_KlineView::pushRepaintsOnlyTheNewestColumns()
