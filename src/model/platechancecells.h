@@ -15,6 +15,7 @@
 #include <QColor>
 #include <QVariant>
 
+#include <cmath>
 #include <type_traits>
 
 namespace Viroz {
@@ -33,15 +34,14 @@ inline QString amountText3(double value)
     return number + unit;
 }
 
+// The big orders' net volume, in lots: a count, as the volume beside it, with the sign of the
+// side that leads; a fraction of a lot rounds away. A figure that no count holds is none.
 inline QString netVolumeText(float netVolume)
 {
-    QString text = DisplayRules::f2(netVolume);
-    if (text == QLatin1String("0.00") || text == QLatin1String("-0.00"))
-        text = QStringLiteral("0");
-    QString number;
-    QString unit;
-    amountToStr(text, number, unit);
-    return number + unit;
+    const double lots = std::round(double(netVolume));
+    if (!(std::fabs(lots) < 9.2e18))
+        return TEXT_MISSING;
+    return ListFormat::volumeText(qint64(lots));
 }
 
 // A plate without volume has neither traded nor been matched in the call auction: it has no price

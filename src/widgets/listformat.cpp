@@ -50,9 +50,10 @@ QString formatNetAmount(double value)
 
 QString volumeText(qint64 volume)
 {
-    if (volume >= 100000000)
+    const double magnitude = std::fabs(double(volume));
+    if (magnitude >= 1e8)
         return twoDecimals(double(volume) / 1e8) + QStringLiteral("亿");
-    if (volume >= 10000)
+    if (magnitude >= 1e4)
         return twoDecimals(double(volume) / 1e4) + QStringLiteral("万");
     return QString::number(volume);
 }

@@ -23,7 +23,8 @@ QString formatAmountZeroAsDash(double value);
 QString formatNetAmount(double value);
 
 // A volume, a count of hands or shares: its digits below 1e4 (no decimals, a count has none),
-// from 1e4 "万" and from 1e8 "亿" with two decimals.
+// from 1e4 "万" and from 1e8 "亿" with two decimals. A net volume (bought less sold) keeps its
+// sign; its size picks the unit.
 QString volumeText(qint64 volume);
 
 // The sign colour of a value against a base: the skin's rise colour above, its fall colour

@@ -89,6 +89,14 @@ bool WebContent::openInDesktopBrowser(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+bool WebContent::openOffSite(const QUrl &url)
+{
+    if (isUnderWebBase(url))
+        return false;
+    openInDesktopBrowser(url);
+    return true;
+}
+
 } // namespace Viroz
 
 #include "moc_webcontent.cpp"

@@ -39,6 +39,11 @@ public:
     // Hands a web address to the desktop's browser: http and https only, every other scheme (a
     // file, a mail or shell handler) is refused. True when it was handed on.
     static bool openInDesktopBrowser(const QUrl &url);
+    // Hands an address that is not under the web base address to the desktop's browser, where
+    // another site's pages open: the pages' windows ask for it only after the user's own click on
+    // its link. True when the address is another site's, whether or not the desktop took it;
+    // false for an address of the client's own site, which opens in the client if at all.
+    static bool openOffSite(const QUrl &url);
 
     virtual void loadRequest(const QString &url) = 0;
     // Runs script in the page shown when that page lies under the web base address; a page from

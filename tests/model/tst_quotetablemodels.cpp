@@ -116,6 +116,8 @@ private slots:
     void plateChanceFiguresOfTrades();
     void plateChanceDayFigures_data();
     void plateChanceDayFigures();
+    void plateChanceNetVolume_data();
+    void plateChanceNetVolume();
     void plateChanceSortAndFind();
     void plateChanceSortKeepsTiesInOrder_data();
     void plateChanceSortKeepsTiesInOrder();
@@ -694,7 +696,7 @@ void tst_QuoteTableModels::plateChanceCells()
     QCOMPARE(colour(plates, 4), grey);
     QCOMPARE(text(plates, 5), QString("0.00%"));
     QCOMPARE(colour(plates, 5), grey);
-    QCOMPARE(text(plates, 3), QString("0.00"));
+    QCOMPARE(text(plates, 3), QString("0"));
     QCOMPARE(text(extended, 3), QString("12.35万"));
 }
 
@@ -710,7 +712,7 @@ void tst_QuoteTableModels::plateChanceFiguresOfTrades_data()
     QTest::newRow("no flow yet: speed") << false << 1020 << "--";
     QTest::newRow("no flow yet: turnover") << false << 1022 << "--";
     QTest::newRow("no flow yet: change") << false << 1006 << "2.00%";
-    QTest::newRow("flowed: net volume") << true << 1004 << "1200.00";
+    QTest::newRow("flowed: net volume") << true << 1004 << "1200";
     QTest::newRow("flowed: net money") << true << 1005 << "150.00万";
     QTest::newRow("flowed: speed") << true << 1020 << "0.00%";
     QTest::newRow("flowed: turnover") << true << 1022 << "1.23%";
@@ -775,6 +777,57 @@ void tst_QuoteTableModels::plateChanceDayFigures()
     row.fAmountRatio = amountRatio;
     plates.appendItem(row);
     QTEST(plates.data(plates.index(0, 0), Qt::DisplayRole).toString(), "text");
+}
+
+void tst_QuoteTableModels::plateChanceNetVolume_data()
+{
+    QTest::addColumn<float>("netVolume");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+    // Lots, a count as the volume beside it: no decimals below 万, the sign of the side that
+    // leads, a fraction of a lot rounded away.
+    QTest::newRow("lots") << 9574.4f << "9574" << rise;
+    QTest::newRow("lots sold") << -9574.4f << "-9574" << fall;
+    QTest::newRow("half a lot and more") << 9573.5f << "9574" << rise;
+    QTest::newRow("under a lot") << 0.4f << "0" << grey;
+    QTest::newRow("under a lot sold") << -0.4f << "0" << grey;
+    QTest::newRow("万") << 123456.f << "12.35万" << rise;
+    QTest::newRow("万 sold") << -123456.f << "-12.35万" << fall;
+    QTest::newRow("亿") << 2.5e8f << "2.50亿" << rise;
+    QTest::newRow("亿 sold") << -2.5e8f << "-2.50亿" << fall;
+    // Whatever the server sends: no figure, not a wrapped count.
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << "--" << grey;
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << "--" << grey;
+    QTest::newRow("beyond any count") << 3e38f << "--" << grey;
+}
+
+// 板块分析's 大单净量 once the plate's members trade on, in both plate tables.
+void tst_QuoteTableModels::plateChanceNetVolume()
+{
+    QFETCH(float, netVolume);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+    TSSModel plates;
+    TSSZZModel extended;
+    ProPlateChanceItem item;
+    item.sDtSecCode = "0120881001";
+    item.lVolumn = 2569400;
+    item.fNetMoney = 1.5e6f;
+    item.fNetVolumn = netVolume;
+    StPlateChance chance;
+    chance.sDtSecCode = item.sDtSecCode;
+    chance.lVolumn = item.lVolumn;
+    chance.fNetMoney = item.fNetMoney;
+    chance.fNetVolumn = netVolume;
+    plates.appendItem(item);
+    extended.appendItem(chance);
+    for (SimpleStockModel *model :
+        { static_cast<SimpleStockModel *>(&plates), static_cast<SimpleStockModel *>(&extended) }) {
+        model->setColumnCount(1);
+        model->bindFields({ 1004 });
+        QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), text);
+        QCOMPARE(model->data(model->index(0, 0), Qt::ForegroundRole).value<QColor>(), colour);
+    }
 }
 
 void tst_QuoteTableModels::plateChanceSortAndFind()

@@ -92,8 +92,10 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     const ClipBounds frameClip(painter);
     for (int j = 0; j <= gridCount; ++j)
         frameClip.drawLine(painter, QLineF(left, 19 + j * rowHeight, right, 19 + j * rowHeight));
-    frameClip.drawLine(painter, QLineF(left, 19, left, gridCount * rowHeight));
-    frameClip.drawLine(painter, QLineF(right, 19, right, gridCount * rowHeight));
+    // The sides join the top and bottom lines.
+    const double bottom = 19 + gridCount * rowHeight;
+    frameClip.drawLine(painter, QLineF(left, 19, left, bottom));
+    frameClip.drawLine(painter, QLineF(right, 19, right, bottom));
 
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int j = 0; j <= gridCount; ++j) {

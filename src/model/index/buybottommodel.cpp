@@ -81,28 +81,33 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
 
     const double left = originX;
     const double right = originX + columnWidth;
+    const double frameTop = top - 1;
+    const double frameBottom = frameTop + gridCount * rowHeight;
     const ClipBounds frameClip(painter);
     painter->setPen(QPen(palette.grid, 1));
-    frameClip.drawLine(painter, QLineF(left, 19, right, 19));
-    frameClip.drawLine(painter, QLineF(left, 19 + gridCount * rowHeight, right, 19 + gridCount * rowHeight));
-    frameClip.drawLine(painter, QLineF(left, 19, left, gridCount * rowHeight));
-    frameClip.drawLine(painter, QLineF(right, 19, right, gridCount * rowHeight));
+    frameClip.drawLine(painter, QLineF(left, frameTop, right, frameTop));
+    frameClip.drawLine(painter, QLineF(left, frameBottom, right, frameBottom));
+    frameClip.drawLine(painter, QLineF(left, frameTop, left, frameBottom));
+    frameClip.drawLine(painter, QLineF(right, frameTop, right, frameBottom));
 
-    const double low = 19 + rowHeight * 160 / 100;
-    const double high = 19 + rowHeight * 40 / 100;
-    painter->setPen(QPen(palette.rise, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    frameClip.drawLine(painter, QLineF(left, low, right, low));
-    painter->setPen(QPen(palette.fall, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
-    frameClip.drawLine(painter, QLineF(left, high, right, high));
-    painter->setPen(palette.fall);
-    const QString eighty = QStringLiteral("80.00"), twenty = QStringLiteral("20.00");
-    painter->drawText(
-        QPointF(labelX(painter, eighty, right + 10), rowHeight * 40 / 100 + 22), eighty);
-    painter->setPen(palette.rise);
-    painter->drawText(
-        QPointF(labelX(painter, twenty, right + 10), rowHeight * 160 / 100 + 22), twenty);
-
+    // The guides stand at their levels on the scale the lines are drawn on, whatever the pane's
+    // rows and the range shown; a level outside that range has no guide.
     const IndexScale valueScale = scale();
+    const auto guide = [&](double level, const QColor &colour) {
+        if (level > maxValue || level < minValue)
+            return;
+        const auto y = valueScale.y(level, top);
+        if (!y)
+            return;
+        painter->setPen(QPen(colour, 1, Qt::DotLine, Qt::SquareCap, Qt::BevelJoin));
+        frameClip.drawLine(painter, QLineF(left, *y, right, *y));
+        painter->setPen(colour);
+        const QString text = QString::number(level, 'f', 2);
+        painter->drawText(QPointF(labelX(painter, text, right + 10), *y + 3), text);
+    };
+    guide(80, palette.fall);
+    guide(20, palette.rise);
+
     const int size = int(std::min(kList.size(), rList.size()));
     const QPen kPen(IndexColors::line1(), 1);
     const QPen rPen(IndexColors::line3(), 1);

@@ -301,9 +301,9 @@ void IndexAnalystView::_setMasterIndexInfo()
         m_masterFirstFill = false;
     }
     m_advice = selected->sTrend;
-    if (m_advice == QLatin1String("趋势上升") || m_advice == QLatin1String("趋势转强"))
+    if (m_advice == QStringLiteral("趋势上升") || m_advice == QStringLiteral("趋势转强"))
         m_adviceColor = upColor();
-    else if (m_advice == QLatin1String("趋势下跌") || m_advice == QLatin1String("趋势转弱"))
+    else if (m_advice == QStringLiteral("趋势下跌") || m_advice == QStringLiteral("趋势转弱"))
         m_adviceColor = downColor();
     m_description = selected->sComment;
     update();

@@ -475,13 +475,11 @@ void KlineView::quotePushed(SecQuote pushed)
             candleView->drawIndex = startIndex;
             bottomView->setDrawCandleIndex(startIndex);
         }
-        if (isMinutePeriod(period) && dateLabel->isVisible()) {
-            const QDateTime shown
-                = QDateTime::fromString(dateLabel->text(), QStringLiteral("MM-dd hh:mm"));
-            if (shown.isValid())
-                dateLabel->setText(shown.addSecs(periodMinutes(period) * 60)
-                                       .toString(QStringLiteral("MM-dd hh:mm")));
-        }
+        // The cross-hair keeps its place: its texts name the bar now under it, the next one when
+        // the bars moved left, whatever time lies between them (lunch, minutes without trades).
+        qint64 index = 0;
+        if (dateLabel->isVisible() && cursorBar(&index))
+            showCursorTexts(index, period);
     } else if (result == KlineBars::PushResult::Updated) {
         refreshInfoBoxForPush();
     }

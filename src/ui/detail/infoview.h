@@ -60,7 +60,7 @@ public:
     explicit InfoView(QWidget *parent = nullptr);
     ~InfoView() override;
 
-    // Tabs by security kind (17.106).
+    // The tabs a security of each kind shows, their buttons and the skin.
     void setType(int type);
     void setNeedsLayout(const QSize &size);
     void resetButtonState();
@@ -70,12 +70,12 @@ public:
     void clearViews();
     void clearData();
 
-    // News and report lists (17.107).
+    // The news and report lists, made on first use.
     QWidget *getStockNewsView(bool create);
     QWidget *getStockStudyView(bool create);
     QWidget *getIndustryNewsView(bool create);
 
-    // Plates (17.108).
+    // The plates tab: the stock's plates and the member stocks of the chosen one.
     void _initPlate();
     void setStockCode(const QString &code);
     void requestPlateCodeList(const QString &plateCode);

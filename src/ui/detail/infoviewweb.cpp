@@ -41,7 +41,7 @@ void InfoView::slotLoadFinished(const QString &url)
 {
     // A link of the news page to another site (the investor-education pages) opens in the
     // desktop browser, as the advisor's windows open it.
-    if (WebLinks::openOffSite(url))
+    if (WebContent::openOffSite(QUrl(url)))
         return;
     const QStringList codes = WebLinks::securitiesOnSite(url);
     for (const QString &code : codes)

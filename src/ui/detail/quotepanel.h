@@ -53,12 +53,12 @@ public:
     explicit QuotePanel(QWidget *parent = nullptr);
     ~QuotePanel() override;
 
-    // Frame (17.101).
+    // The panel's frame: its parts' places, the skin and the refresh timer.
     void setNeedsLayout(const QSize &size);
     void reloadStyle();
     void _initRequestTimer();
 
-    // Showing a security (17.102).
+    // Showing a security: its row, its quote and the charts it asks for.
     void setStockBaseData(const RDQuoteSortDescModel &row);
     void getData(const QString &code, const QString &name);
     void getInfoRequest();
@@ -68,10 +68,10 @@ public:
     void getKlineData(const QString &code, int period);
     void refresh();
 
-    // Tabs (17.103).
+    // The chart tabs.
     void selectKlineType(int period);
 
-    // List, keys and pushes (17.104).
+    // The list the page was opened from, the keys that step through it, pushed quotes.
     void setStockListData(const QList<RDQuoteSortDescModel> &list, int row);
     void selectStock(RDQuoteSortDescModel row);
     void keyPressed(QKeyEvent *event);
@@ -81,7 +81,7 @@ public:
     void setIndexFromKeyBoard(const SecCodeModel &entry);
     void quotePushed(SecQuote quote);
 
-    // Web pages (17.105).
+    // The web pages: a fresh sign-in code for them.
     void refreshCode();
 
     ulong windowId() const;

@@ -73,7 +73,7 @@ void QuotePanel::slotLoadFinished(const QString &url)
 void QuotePanel::webkitOpenWindow(const QString &url)
 {
     // Only the client's own site opens in the client; anything else is the desktop browser's.
-    if (WebLinks::openOffSite(url))
+    if (WebContent::openOffSite(QUrl(url)))
         return;
     for (int i = webWindows.size() - 1; i >= 0; --i) {
         if (WebLinks::sameAddress(webWindows.at(i)->url(), url)) {

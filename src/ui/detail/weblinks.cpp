@@ -69,15 +69,6 @@ QStringList securitiesOnSite(const QString &url)
     return WebContent::isUnderWebBase(QUrl(url)) ? securitiesOf(url) : QStringList();
 }
 
-bool openOffSite(const QString &url)
-{
-    const QUrl address(url);
-    if (WebContent::isUnderWebBase(address))
-        return false;
-    WebContent::openInDesktopBrowser(address);
-    return true;
-}
-
 bool sameAddress(const QString &a, const QString &b)
 {
     const QUrl left = normalised(a);

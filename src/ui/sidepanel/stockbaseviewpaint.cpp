@@ -475,7 +475,7 @@ void StockBaseView::onSwitchTickDisplay(QAction *action)
 {
     if (!action || action->text().contains(QStringLiteral("√")))
         return;
-    m_tickDisplayMode = action->text() == QLatin1String("切换手数") ? 0 : 1;
+    m_tickDisplayMode = action->text() == QStringLiteral("切换手数") ? 0 : 1;
     markTextsDirty();
     update();
 }

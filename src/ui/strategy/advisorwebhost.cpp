@@ -88,10 +88,8 @@ void AdvisorWebHost::webkitOpenWindow(const QString &url)
     if (url.isEmpty())
         return;
     // Only the client's own site opens in the client; anything else is the desktop browser's.
-    if (!WebContent::isUnderWebBase(QUrl(url))) {
-        WebContent::openInDesktopBrowser(QUrl(url));
+    if (WebContent::openOffSite(QUrl(url)))
         return;
-    }
     for (int i = m_openWindows.size() - 1; i >= 0; --i) {
         WebPanel *window = m_openWindows.at(i);
         if (WebLinks::sameAddress(window->url(), url)) {

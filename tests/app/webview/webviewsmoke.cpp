@@ -1092,7 +1092,7 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks()
             offered.append(entry->text());
     }
     QCOMPARE(offered, entries);
-    if (entries.first() == QLatin1String("在新窗口中打开链接")) {
+    if (entries.first() == QStringLiteral("在新窗口中打开链接")) {
         menu->actions().first()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(desktop.opened,
             QList<QUrl> { QUrl(resolve(QStringLiteral("%FOREIGN%elsewhere"))) }, 60000);

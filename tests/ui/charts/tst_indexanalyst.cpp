@@ -28,8 +28,8 @@ MarketAnalysisDesc expectedItem(const QString &code)
     MarketAnalysisReq request;
     request.sDate = ChinaTime::currentDate().toString(QStringLiteral("yyyyMMdd"));
     request.vSecCode = IndexAnalystView::indexCodes();
-    const MarketAnalysisRsp reply =
-        Fixtures::marketAnalysisReply(request, BoxTesting::Server::clock());
+    const MarketAnalysisRsp reply
+        = Fixtures::marketAnalysisReply(request, BoxTesting::Server::clock());
     for (const MarketAnalysisDesc &item : reply.vMarketAnalysisDesc) {
         if (item.sDtSecCode == code)
             return item;
@@ -80,6 +80,7 @@ private slots:
     void replyWithoutAPriceShowsNone();
     void monthComboRemovesTheWeekPane();
     void paintsTitleAndPanels();
+    void masterVerdictTakesItsColour();
 
 private:
     BoxTesting::Server server;
@@ -202,7 +203,8 @@ void tst_IndexAnalyst::firstReplyFillsButtonsAndLoadsTheKline()
     box->requestMarketAnalysis();
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(replies.cbegin(), replies.cend(),
                                  [](const QList<QVariant> &reply) {
-                                     return reply.at(1).toString() == QLatin1String("getMarketAnalysis");
+                                     return reply.at(1).toString()
+                                         == QLatin1String("getMarketAnalysis");
                                  }),
         BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
@@ -302,7 +304,8 @@ void tst_IndexAnalyst::textsFollowTheButtonsCodeInAnyOrder()
     tars::MapProtoLite received;
     received.decode(reply.encode(), int(tars::kFrameHeaderLength));
     SourceManager::instance()->onSourceReciveData(&received);
-    QTRY_COMPARE_WITH_TIMEOUT(fresh.adviceText(), QStringLiteral("空仓"), BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        fresh.adviceText(), QStringLiteral("空仓"), BoxTesting::Server::TIMEOUT);
     QCOMPARE(fresh.dayText(), QStringLiteral("持续空"));
     QCOMPARE(fresh.indexButton(2)->price(), QStringLiteral("9000.00"));
     QCOMPARE(fresh.klineView()->secCode, SH_INDEX_000001);
@@ -382,6 +385,29 @@ void tst_IndexAnalyst::paintsTitleAndPanels()
     QCOMPARE(box->indexButton(1)->geometry(), QRect(10, 101, 130, 80));
     QCOMPARE(box->indexButton(3)->geometry(), QRect(10, 273, 130, 80));
     QCOMPARE(box->klineView()->geometry(), QRect(QPoint(150, 103), QPoint(896, 555)));
+}
+
+// The strategy variant shows the server's trend verdict of each index: rising or strengthening
+// in the rise colour, falling or weakening in the fall colour.
+void tst_IndexAnalyst::masterVerdictTakesItsColour()
+{
+    IndexAnalystView master;
+    master.resize(900, 560);
+    master.show();
+    master.requestMasterMarketAnalysis();
+    const CacheManager *cache = CacheManager::instance();
+    for (int n = 1; n <= 3; ++n) {
+        if (n > 1)
+            QTest::mouseClick(master.indexButton(n), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!master.adviceText().isEmpty(), BoxTesting::Server::TIMEOUT);
+        const QString verdict = master.adviceText();
+        const bool rising
+            = verdict == QStringLiteral("趋势上升") || verdict == QStringLiteral("趋势转强");
+        const bool falling
+            = verdict == QStringLiteral("趋势下跌") || verdict == QStringLiteral("趋势转弱");
+        QVERIFY2(rising || falling, qPrintable(verdict));
+        QCOMPARE(master.adviceColor(), rising ? cache->upColor : cache->downColor);
+    }
 }
 
 QTEST_MAIN(tst_IndexAnalyst)

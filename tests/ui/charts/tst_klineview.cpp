@@ -1,6 +1,8 @@
 // The K-line widgets headless: candle pane pixels and drawings, panel geometry, zoom, split,
 // keys, the pop-up's place, pushed quotes and the region a push repaints.
 
+#include "labeltesting.h"
+
 #include "cache/cachemanager.h"
 #include "common/pixelshare.h"
 #include "common/recordingpaintdevice.h"
@@ -228,6 +230,40 @@ bool openHistoryDay(KlineView &view, int index, const QString &date = QString())
         [&view] { return view.historyTrend && view.historyTrend->isVisible(); }, 60000);
 }
 
+// count bars of period minutes (or days) as the server cuts them, the newest ending at last
+// (minutes since midnight) on 2020-08-13, or the day before for day bars.
+QVector<KlineDescModel> barsUpTo(int count, int period, int last)
+{
+    QVector<KlineDescModel> bars;
+    QDate day(2020, 8, isMinutePeriod(period) ? 13 : 12);
+    while (bars.size() < count) {
+        QVector<qint64> ends;
+        if (!isMinutePeriod(period)) {
+            ends << 0;
+        } else {
+            const int step = periodMinutes(period);
+            for (int end = 9 * 60 + 30 + step; end <= 11 * 60 + 30; end += step)
+                ends << end;
+            for (int end = 13 * 60 + step; end <= 15 * 60; end += step)
+                ends << end;
+        }
+        QVector<KlineDescModel> ofDay;
+        const qint64 date = day.year() * 10000 + day.month() * 100 + day.day();
+        for (qint64 end : ends) {
+            if (bars.isEmpty() && isMinutePeriod(period) && end > last)
+                break;
+            const float mid = 20.0f + std::sin(float(bars.size() + ofDay.size()) / 15.0f);
+            KlineDescModel b = KlineTest::datedBar(date, mid, mid + 0.4f, mid - 0.4f, mid);
+            if (isMinutePeriod(period))
+                b.lMinute = end;
+            ofDay << b;
+        }
+        bars = ofDay + bars;
+        day = day.addDays(-1);
+    }
+    return bars.mid(bars.size() - count);
+}
+
 } // namespace
 
 class tst_KlineView : public QObject
@@ -267,11 +303,15 @@ private slots:
     void popUpOfADayReadableAndClosed_data();
     void popUpOfADayReadableAndClosed();
     void stackDropsTheBottomPane();
+    void paneScalesStandOnTheirLines_data();
+    void paneScalesStandOnTheirLines();
     void newStripLegendReadsTheNewestBar_data();
     void newStripLegendReadsTheNewestBar();
 
     void pushesApplyAdjustmentAndLot();
     void infoBoxFollowsOnlyTheNewestBar();
+    void crossHairNamesItsBarAfterANewBar_data();
+    void crossHairNamesItsBarAfterANewBar();
     void pushRepaintsOnlyTheNewestColumns();
     void pushReadsOneBarListAndMatchesAFullCalculation_data();
     void pushReadsOneBarListAndMatchesAFullCalculation();
@@ -1086,6 +1126,176 @@ void tst_KlineView::stackDropsTheBottomPane()
     QVERIFY(stack.panes.at(4)->geometry().isEmpty());
 }
 
+void tst_KlineView::paneScalesStandOnTheirLines_data()
+{
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("legendRows");
+    const QList<QPair<const char *, uint>> types
+        = { { "VOL", 0x1u }, { "成交额", 0x4u }, { "MACD", 0x8u }, { "KDJ", 0x10u },
+              { "BIAS", 0x200u }, { "资金抄底", 0x400u }, { "游资动向", 0x40000u },
+              { "陆股通持股", 0x1000000u }, { "机构控盘", 0x2000u }, { "宽度蓝短", 0x100000u } };
+    // One, two and three grid rows: the least pane, a pane of a small window, a tall one.
+    for (const auto &type : types) {
+        for (int height : { 60, 120, 301 })
+            QTest::addRow("%s-%d", type.first, height) << type.second << height << 1;
+    }
+    // A narrow chart box gives the volume legend a second line and the plot a lower top.
+    QTest::addRow("VOL-two-line-legend-120") << 0x1u << 120 << 2;
+    QTest::addRow("VOL-two-line-legend-301") << 0x1u << 301 << 2;
+}
+
+// Every pane at one, two and three grid rows: its scale labels stand beside a line of its grid,
+// inside the pane and clear of each other; the frame's sides join its top and bottom lines; a
+// guide stands at its labelled level on the scale the pane's lines are drawn on.
+void tst_KlineView::paneScalesStandOnTheirLines()
+{
+    QFETCH(uint, type);
+    QFETCH(int, height);
+    QFETCH(int, legendRows);
+    const QVector<KlineDescModel> bars = KlineTest::walk(7, 150);
+    QList<BullBearTrendSigParam> records;
+    QList<CapitalDDZDesc> flows;
+    QList<HSHKPositionKline> holdings;
+    QList<WidthIndicatorVlaue> widths;
+    for (int i = 0; i < bars.size(); ++i) {
+        const double wave = std::sin(i / 7.0);
+        BullBearTrendSigParam record;
+        record.iDate = int(bars.at(i).date);
+        for (const char *key : { "KONGPAN", "BUYSIG", "VAR2", "CLOSE", "COST" })
+            record.mValue.insert(QLatin1String(key), 40 * wave);
+        record.mValue.insert(QStringLiteral("SELSIG"), -40 * wave);
+        records << record;
+        CapitalDDZDesc flow;
+        flow.lTime = bars.at(i).date;
+        flow.fMainBuy1 = float(1e6 * (1 + wave));
+        flow.fMainSell1 = 1.5e6f;
+        flows << flow;
+        HSHKPositionKline holding;
+        holding.iDate = int(bars.at(i).date);
+        holding.lHoldVolume = 1000000 + i * 5000;
+        holding.lCirculationVolume = 50000000;
+        holdings << holding;
+        WidthIndicatorVlaue width;
+        width.lDate = bars.at(i).date;
+        width.fValue = float(50 + 40 * wave);
+        widths << width;
+    }
+    SecQuoteModel quote;
+    quote.preClose = 10;
+    quote.circShares = 1e8f;
+    quote.lotSize = 100;
+
+    KlineIndicatorView pane;
+    pane.resize(700, height);
+    pane.setInducatorType(type);
+    pane.setLegendRows(legendRows);
+    pane.setBaseQuoteInfo(quote);
+    pane.setBullBearTrendSignalList(records);
+    pane.setCapitalDDZDesc(flows);
+    pane.setHoadStockList(holdings);
+    pane.setWidthIndicatorList(widths);
+    pane.setKLineDesc(bars, false);
+    pane.setNeedsLayout();
+    QImage picture(pane.size(), QImage::Format_ARGB32);
+    picture.fill(QColor(CacheManager::instance()->backgroundColor));
+    pane.render(&picture);
+    picture.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/kline-pane-%1.png").arg(QString::fromUtf8(QTest::currentDataTag())));
+
+    RecordingPaintDevice device(pane.size());
+    {
+        QPainter painter(&device);
+        pane.render(&painter);
+    }
+    const double left = pane.leftMargin;
+    const double right = pane.leftMargin + pane.drawWidth;
+    QVector<RecordedOp> rules; // lines across the plot: frame, grid and guides
+    QVector<QLineF> sides;
+    for (const RecordedOp &op : device.ops(RecordedOp::Line)) {
+        const QLineF &line = op.line;
+        if (qAbs(line.dy()) < 0.01 && qAbs(line.dx()) > 0.9 * pane.drawWidth)
+            rules << op;
+        else if (qAbs(line.dx()) < 0.01 && qAbs(line.dy()) > 10
+            && (qAbs(line.x1() - left - 0.5) < 1 || qAbs(line.x1() - right - 0.5) < 1))
+            sides << line;
+    }
+    QVERIFY(rules.size() >= 2);
+    double frameTop = height;
+    double frameBottom = 0;
+    for (const RecordedOp &rule : rules) {
+        frameTop = std::min(frameTop, rule.line.y1());
+        frameBottom = std::max(frameBottom, rule.line.y1());
+    }
+    QVERIFY2(frameTop >= 0 && frameBottom <= height,
+        qPrintable(QStringLiteral("lines at %1 … %2").arg(frameTop).arg(frameBottom)));
+    QVERIFY2(frameBottom - frameTop >= pane.getDrawHeight() - 2,
+        qPrintable(QStringLiteral("grid %1 … %2").arg(frameTop).arg(frameBottom)));
+    for (const QLineF &side : sides) {
+        QVERIFY2(qAbs(std::min(side.y1(), side.y2()) - frameTop) <= 1.5
+                && qAbs(std::max(side.y1(), side.y2()) - frameBottom) <= 1.5,
+            qPrintable(QStringLiteral("side at x %1 from %2 to %3, frame %4 … %5")
+                           .arg(side.x1())
+                           .arg(side.y1())
+                           .arg(side.y2())
+                           .arg(frameTop)
+                           .arg(frameBottom)));
+    }
+
+    // The scale labels: the texts right of the plot.
+    QVector<LabelTesting::PlacedText> labels;
+    for (const LabelTesting::PlacedText &text : LabelTesting::placedTexts(&pane)) {
+        if (text.box.left() >= right)
+            labels << text;
+    }
+    QVERIFY(!labels.isEmpty());
+    for (int i = 0; i < labels.size(); ++i) {
+        const LabelTesting::PlacedText &label = labels.at(i);
+        QVERIFY2(label.ink.top() >= -0.6 && label.ink.bottom() <= height + 0.6,
+            qPrintable(QStringLiteral("\"%1\" at y %2 … %3 of %4")
+                           .arg(label.text)
+                           .arg(label.ink.top())
+                           .arg(label.ink.bottom())
+                           .arg(height)));
+        // Beside a line across the plot, or a row's edge where the pane draws no line.
+        QVector<double> levels;
+        for (const RecordedOp &rule : rules)
+            levels << rule.line.y1();
+        for (int row = 0; row <= pane.rows; ++row)
+            levels << frameTop + row * pane.rowHeight;
+        const bool besideALine = std::any_of(levels.cbegin(), levels.cend(),
+            [&](double y) { return y >= label.box.top() - 4 && y <= label.box.bottom() + 4; });
+        QVERIFY2(besideALine,
+            qPrintable(QStringLiteral("\"%1\" at y %2 … %3 by no line")
+                           .arg(label.text)
+                           .arg(label.box.top())
+                           .arg(label.box.bottom())));
+        for (int j = i + 1; j < labels.size(); ++j)
+            QVERIFY2(!label.ink.intersects(labels.at(j).ink),
+                qPrintable(label.text + QStringLiteral(" on ") + labels.at(j).text));
+    }
+
+    // A dotted guide stands at the level its label names, on the pane's scale.
+    const KLineIndexModel *model = pane.mainModel();
+    for (const RecordedOp &rule : rules) {
+        if (rule.pen.style() != Qt::DotLine || !model)
+            continue;
+        const double y = rule.line.y1();
+        const auto label
+            = std::find_if(labels.cbegin(), labels.cend(), [y](const LabelTesting::PlacedText &t) {
+                  return t.box.top() <= y && y <= t.box.bottom();
+              });
+        QVERIFY2(label != labels.cend(), qPrintable(QStringLiteral("guide at %1").arg(y)));
+        const double level = label->text.toDouble();
+        const double expected = frameTop
+            + (model->maxValue - level) / (model->maxValue - model->minValue)
+                * pane.getDrawHeight();
+        QVERIFY2(qAbs(y - expected) <= 2,
+            qPrintable(
+                QStringLiteral("%1 at %2, its level at %3").arg(label->text).arg(y).arg(expected)));
+    }
+}
+
 void tst_KlineView::newStripLegendReadsTheNewestBar_data()
 {
     QTest::addColumn<uint>("type");
@@ -1200,6 +1410,85 @@ void tst_KlineView::infoBoxFollowsOnlyTheNewestBar()
     view.cursorIndex = view.bars.size() - 1 - view.startIndex;
     view.quotePushed(quoteAt(code, 22.5f, 3, 3000, date, QTime(10, 2)));
     QCOMPARE(view.hoverPanel->valueList.value(2), QStringLiteral("22.50"));
+}
+
+void tst_KlineView::crossHairNamesItsBarAfterANewBar_data()
+{
+    QTest::addColumn<int>("period");
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("lastMinute");
+    QTest::addColumn<QDateTime>("pushed");
+    QTest::addColumn<int>("slotsBack");
+    QTest::addColumn<QString>("label");
+    const auto at = [](int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2020, 8, day), QTime(hour, minute, second));
+    };
+    // held 400 bars: the chart shows the newest and scrolls by one with a new bar; 30 or 10: it
+    // shows them all and draws the new bar right of them.
+    QTest::newRow("1-minute, morning, newest, scrolled")
+        << int(E_KLT_1_MIN) << 400 << 602 << at(13, 10, 2, 30) << 0
+        << QStringLiteral("08-13 10:03");
+    QTest::newRow("1-minute, across lunch, newest, scrolled")
+        << int(E_KLT_1_MIN) << 400 << 690 << at(13, 13, 0, 5) << 0 << QStringLiteral("08-13 13:01");
+    QTest::newRow("1-minute, after a gap, newest, scrolled") << int(
+        E_KLT_1_MIN) << 400 << 605 << at(13, 10, 9, 10) << 0 << QStringLiteral("08-13 10:10");
+    QTest::newRow("1-minute, across lunch, older bar, scrolled")
+        << int(E_KLT_1_MIN) << 400 << 690 << at(13, 13, 0, 5) << 2 << QStringLiteral("08-13 11:29");
+    QTest::newRow("1-minute, morning, newest, not scrolled")
+        << int(E_KLT_1_MIN) << 30 << 602 << at(13, 10, 2, 30) << 0 << QStringLiteral("08-13 10:02");
+    QTest::newRow("1-minute, after a gap, older bar, not scrolled")
+        << int(E_KLT_1_MIN) << 30 << 605 << at(13, 10, 9, 10) << 3 << QStringLiteral("08-13 10:02");
+    QTest::newRow("5-minute, across lunch, newest, scrolled") << int(
+        E_KLT_5_MIN) << 400 << 690 << at(13, 13, 0, 30) << 0 << QStringLiteral("08-13 13:05");
+    QTest::newRow("5-minute, across lunch, newest, not scrolled")
+        << int(E_KLT_5_MIN) << 10 << 690 << at(13, 13, 0, 30) << 0 << QStringLiteral("08-13 11:30");
+    QTest::newRow("day, next day, newest, scrolled")
+        << int(E_KLT_DAY) << 400 << 0 << at(13, 9, 31, 0) << 0
+        << QStringLiteral("2020/08/13 星期四");
+}
+
+// A push that opens a bar leaves the cross-hair where it stands: its date label and info box name
+// the bar then under it, the one a hover there shows, across lunch and gaps alike.
+void tst_KlineView::crossHairNamesItsBarAfterANewBar()
+{
+    QFETCH(int, period);
+    QFETCH(int, held);
+    QFETCH(int, lastMinute);
+    QFETCH(QDateTime, pushed);
+    QFETCH(int, slotsBack);
+    QFETCH(QString, label);
+    const QString code = QStringLiteral("0101600000");
+    KlineView view;
+    QVERIFY(showStockPanel(view, code));
+    view.klineType = period;
+    view.candleView->setKlineType(period);
+    view.setKLineDesc(barsUpTo(held, period, lastMinute));
+    view.setNeedsLayout(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.bars.size() > view.drawCount, held == 400);
+
+    const qint64 slot = view.bars.size() - 1 - view.startIndex - slotsBack;
+    const QPointF place(
+        view.leftMargin + (view.candleWidth + view.candleSpace) * slot + view.candleWidth * 0.5,
+        view.topMargin + 30);
+    const auto hover = [&view, &place] {
+        QHoverEvent move(QEvent::HoverMove, place, place);
+        QCoreApplication::sendEvent(&view, &move);
+    };
+    hover();
+    QVERIFY(view.dateLabel->isVisible());
+    const QString before = view.dateLabel->text();
+
+    const int date = ChinaTime::dateNumber(pushed.date());
+    view.quotePushed(quoteAt(code, 20.1f, 5, 1000, date, pushed.time()));
+    QCOMPARE(view.bars.size(), held + 1);
+    QCOMPARE(view.dateLabel->text(), label);
+    const QStringList values = view.hoverPanel->valueList;
+    // What a hover on the same place shows.
+    hover();
+    QCOMPARE(view.dateLabel->text(), label);
+    QCOMPARE(values, view.hoverPanel->valueList);
+    QCOMPARE(before == label, view.bars.size() <= view.drawCount);
 }
 
 void tst_KlineView::pushRepaintsOnlyTheNewestColumns()

@@ -177,6 +177,24 @@ void closeNextPopup(bool *seen)
     });
 }
 
+// Chooses the entry `text` of the next menu shown, with the mouse, as a user does.
+void chooseInNextMenu(const QString &text, bool *chosen)
+{
+    QTimer::singleShot(0, [text, chosen] {
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (QAction *action : menu->actions()) {
+            if (action->text() == text) {
+                *chosen = true;
+                QTest::mouseClick(
+                    menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+        menu->close();
+    });
+}
+
 } // namespace
 
 class tst_StockBaseView : public QObject
@@ -571,6 +589,21 @@ void tst_StockBaseView::tradeMenu()
     QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, QPoint(40, 600));
     QVERIFY(shown);
     QCOMPARE(actions.at(1)->text(), QStringLiteral("切换金额    √"));
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("切换手数"));
+    // Back to hands through the menu: both the order book and the check mark follow.
+    bool chosen = false;
+    chooseInNextMenu(QStringLiteral("切换手数"), &chosen);
+    QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, QPoint(40, 600));
+    QVERIFY(chosen);
+    QCOMPARE(panel.tickDisplayMode(), 0);
+    QCOMPARE(panel.stockTexts().buy.first().volume, QStringLiteral("100"));
+    QCOMPARE(panel.stockTexts().buy.at(1).volume, QStringLiteral("200"));
+    shown = false;
+    closeNextPopup(&shown);
+    QTest::mouseClick(&panel, Qt::RightButton, Qt::NoModifier, QPoint(40, 600));
+    QVERIFY(shown);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("切换手数    √"));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("切换金额"));
 }
 
 void tst_StockBaseView::limitSettingEvents()
