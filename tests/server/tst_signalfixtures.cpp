@@ -1,3 +1,4 @@
+#include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/lhbfixtures.h"
 #include "fixtures/marginfixtures.h"
@@ -5,6 +6,7 @@
 #include "fixtures/signalfixtures.h"
 #include "fixtures/signalsupport.h"
 #include "localserver/localserver.h"
+#include "server/liveheap.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -646,6 +648,32 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1: %2 against %3").arg(day.iDate).arg(sum / 1e8).arg(flow)));
         }
+    }
+
+    // The days' northbound flows that a long history works out are forgotten with the market's
+    // other worked-out days once nobody asks: a long run holds no more of them than it did.
+    void flowHistoryIsForgottenWithTheMarketsDays()
+    {
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 1000;
+        const MarketClock clock { 20261214, 241 };
+        // What a first long history sets up once, and the days' limit seals, the whole market's,
+        // which stay worked out.
+        QCOMPARE(market().closes(*market().security(kStock), clock.date, 2100).size(), 2100);
+        QCOMPARE(
+            ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock).vCapitalFlowKline.size(), 1000);
+        ForgettingMemo::forgetAll();
+        const qint64 before = liveHeapBytes();
+        // The thousand days before those.
+        daily.iStart = 1000;
+        QCOMPARE(
+            ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock).vCapitalFlowKline.size(), 1000);
+        const qint64 worked = liveHeapBytes() - before;
+        ForgettingMemo::forgetAll();
+        const qint64 kept = liveHeapBytes() - before;
+        QVERIFY2(kept < 4096,
+            qPrintable(QStringLiteral("%1 of %2 bytes still held").arg(kept).arg(worked)));
     }
 
     // Each trading day of a month, seen the next morning (its holdings just out): a stock's connect
