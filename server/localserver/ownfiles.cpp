@@ -71,12 +71,14 @@ QStringList foldersAbove(const QString &path)
 
 } // namespace
 
-bool checkFolder(const QString &folder, QString *error)
+QString checkFolder(const QString &folder, QString *error)
 {
     struct stat status = {};
-    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    if (real.isEmpty() || ::stat(QFile::encodeName(real).constData(), &status) != 0
+        || !S_ISDIR(status.st_mode)) {
         *error = QStringLiteral("cannot use the folder %1").arg(folder);
-        return false;
+        return QString();
     }
     // Whoever may write to the folder may put a file of theirs in place of the server's (a
     // database with accounts of their making, a journal that rewrites it, a link).
@@ -84,15 +86,15 @@ bool checkFolder(const QString &folder, QString *error)
         *error = QStringLiteral("other users can write to the folder %1: keep the server's data "
                                 "in a folder of your own (--data-dir)")
                      .arg(folder);
-        return false;
+        return QString();
     }
     // And whoever may change a folder above it may put another folder, or a link, in its place
     // before the next start: each of them up to the root, as the path names them and as the
-    // links it goes through lead.
+    // links it goes through lead. The files are then opened by the real path, without a link
+    // that could lead elsewhere by the time they are.
     const QString named = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     QStringList above = foldersAbove(named);
-    const QString real = QFileInfo(folder).canonicalFilePath();
-    if (!real.isEmpty() && real != named) {
+    if (real != named) {
         for (const QString &other : foldersAbove(real)) {
             if (!above.contains(other))
                 above << other;
@@ -106,10 +108,10 @@ bool checkFolder(const QString &folder, QString *error)
                                     "server's data in a folder that only you and the system "
                                     "can reach (--data-dir)")
                          .arg(parent, folder);
-            return false;
+            return QString();
         }
     }
-    return true;
+    return real;
 }
 
 bool checkFile(int fd, const QString &path, QString *error)

@@ -202,10 +202,12 @@ bool ServerData::open(const QString &folder)
         return false;
     }
     // It holds password digests: its owner's only, in a folder where nobody else can put
-    // another file (or a link) in its place.
-    if (!OwnFiles::checkFolder(folder, &m_error))
+    // another file (or a link) in its place. The database refuses any link on its way, so it is
+    // opened by the folder's real path.
+    const QString real = OwnFiles::checkFolder(folder, &m_error);
+    if (real.isEmpty())
         return false;
-    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativePath = QFile::encodeName(QDir(real).filePath(fileName()));
     const int fd = ::open(
         nativePath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fd < 0) {

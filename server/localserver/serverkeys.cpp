@@ -134,10 +134,11 @@ ServerKeys ServerKeys::inFolder(const QString &folder, QString *error)
         *error = QStringLiteral("cannot make the folder %1").arg(folder);
         return ServerKeys();
     }
-    if (!OwnFiles::checkFolder(folder, error))
+    const QString real = OwnFiles::checkFolder(folder, error);
+    if (real.isEmpty())
         return ServerKeys();
     const QString path = QDir(folder).absoluteFilePath(fileName());
-    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativePath = QFile::encodeName(QDir(real).filePath(fileName()));
     // Two tries: a server starting beside this one may make the pair first.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

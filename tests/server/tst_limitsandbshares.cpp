@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Viroz;
@@ -246,16 +247,24 @@ void TestLimitsAndBShares::closesStayInsideTheirBand()
 }
 
 // The closes of many days worked out in one walk are the days' own, through seals and the days
-// after them, for stocks, indices, plates, B shares and a new share alike.
+// after them, for stocks, indices, plates (their members' walks together), B shares and a new
+// share alike; and so are the bars of a history, which stand on them.
 void TestLimitsAndBShares::aWalkOfClosesIsTheDays()
 {
-    QVector<const Security *> securities = market().stocks() + market().indices();
-    securities << market().plates().first() << market().bShares().first()
-               << market().newSharesOn(kClosed.date).first();
+    QVector<const Security *> securities
+        = market().stocks() + market().indices() + market().plates();
+    securities << market().bShares().first() << market().newSharesOn(kClosed.date).first();
+    const auto fields = [](const DayBar &bar) {
+        return std::make_tuple(
+            bar.date, bar.preClose, bar.open, bar.high, bar.low, bar.close, bar.volume, bar.amount);
+    };
     for (const Security *security : securities) {
         QVector<double> days;
-        for (const DayBar &bar : market().dailyHistory(*security, kClosed.date, 80))
+        for (const DayBar &bar : market().dailyHistory(*security, kClosed.date, 80)) {
             days.append(bar.close);
+            QVERIFY2(fields(bar) == fields(market().day(*security, bar.date)),
+                qPrintable(security->code + QLatin1Char(' ') + QString::number(bar.date)));
+        }
         QCOMPARE(market().closes(*security, kClosed.date, 80), days);
     }
 }

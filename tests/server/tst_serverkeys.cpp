@@ -279,8 +279,8 @@ void tst_ServerKeys::foldersAboveTheDataAreCheckedToo_data()
 // one of them may put another folder, or a link, in its place before the next start. Each of
 // them, up to the root, along the path as given and along the links it goes through, is owned
 // by the user or the system and written by nobody else (but a sticky one, where nobody takes
-// another's entry). The key pair's folder and the database's are checked alike; the database
-// takes no path through a link at all.
+// another's entry). The key pair's folder and the database's are checked alike, and both are
+// kept where such links lead.
 void tst_ServerKeys::foldersAboveTheDataAreCheckedToo()
 {
     QFETCH(int, aboveMode);
@@ -312,7 +312,11 @@ void tst_ServerKeys::foldersAboveTheDataAreCheckedToo()
     QVERIFY2(keysTaken == refusedFor.isEmpty(), qPrintable(error));
     ServerData kept;
     const bool dataTaken = kept.open(folder);
-    QVERIFY2(dataTaken == (refusedFor.isEmpty() && !linked), qPrintable(kept.errorString()));
+    QVERIFY2(dataTaken == refusedFor.isEmpty(), qPrintable(kept.errorString()));
+    if (refusedFor.isEmpty()) {
+        QCOMPARE(QDir(data).entryList({ ServerData::fileName(), ServerKeys::fileName() }),
+            QStringList({ ServerKeys::fileName(), ServerData::fileName() }));
+    }
     if (!refusedFor.isEmpty()) {
         const QString named = refusedFor == QLatin1String("above") ? above : elsewhere;
         QVERIFY2(error.contains(QStringLiteral("folder %1 above").arg(named)), qPrintable(error));

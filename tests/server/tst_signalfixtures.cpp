@@ -1,3 +1,4 @@
+#include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/lhbfixtures.h"
 #include "fixtures/marginfixtures.h"
@@ -5,6 +6,7 @@
 #include "fixtures/signalfixtures.h"
 #include "fixtures/signalsupport.h"
 #include "localserver/localserver.h"
+#include "server/liveheap.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -568,6 +570,59 @@ private slots:
         }
     }
 
+    void rankingValuesHoldingsAtTheirDaysClose_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("yesterdaysHoldings"); // the day before's holdings are out
+        const QDate monday(2026, 12, 14);
+        QTest::newRow("Monday 10:30, trading") << monday << QTime(10, 30) << true;
+        QTest::newRow("Monday 15:30, closed") << monday << QTime(15, 30) << true;
+        QTest::newRow("Monday 08:30, Friday's holdings not out") << monday << QTime(8, 30) << false;
+        QTest::newRow("Sunday") << monday.addDays(-1) << QTime(11, 0) << false;
+    }
+
+    // 个股排名's 持股市值 is the holding at the close of its day, "以昨收价": once the day's
+    // holdings are out in the morning, the 昨收 the row's change counts from, however today trades.
+    void rankingValuesHoldingsAtTheirDaysClose()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(bool, yesterdaysHoldings);
+        const MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+            chinaMidnight(date.year() * 10000 + date.month() * 100 + date.day())
+                + time.msecsSinceStartOfDay() / 1000,
+            Qt::UTC));
+        HSHKSortReq ranking;
+        ranking.eSortSet = E_HSHK_SORT_ALL;
+        const QList<HSHKSortDesc> rows = ask<HSHKSortRsp>(m_registry, ranking, clock).vSortDesc;
+        QVERIFY(rows.size() > 20);
+        for (const HSHKSortDesc &row : rows.mid(0, 20)) {
+            const Security &stock = *market().security(row.sDtSecCode);
+            HSHKPositionKlineReq held;
+            held.sDtSecCode = row.sDtSecCode;
+            held.iDate = clock.date;
+            held.iCount = 5;
+            const auto pane = ask<HSHKPositionKlineRsp>(m_registry, held, clock).vPositionKline;
+            const auto out = std::find_if(pane.crbegin(), pane.crend(),
+                [](const HSHKPositionKline &day) { return day.lHoldVolume > 0; });
+            QVERIFY(out != pane.crend());
+            QCOMPARE(out->lHoldVolume, row.lPosition);
+            const double close = market().day(stock, out->iDate).close;
+            QVERIFY2(std::abs(double(row.fHoldStockCZ) - double(row.lPosition) * close)
+                    <= 1e-6 * double(row.fHoldStockCZ),
+                qPrintable(QStringLiteral("%1: %2 against %3 at %4")
+                               .arg(row.sDtSecCode)
+                               .arg(double(row.fHoldStockCZ))
+                               .arg(double(row.lPosition) * close)
+                               .arg(close)));
+            if (yesterdaysHoldings) {
+                QCOMPARE(out->iDate, SyntheticMarket::previousTradingDay(clock.date));
+                QCOMPARE(float(close), secQuote(stock, clock).fPreClose);
+            }
+        }
+    }
+
     // A long history's days are the same sums of the stocks' net buys as each day alone gives:
     // its first day, a day in the middle, and the day before the clock's.
     void longFlowHistoryAddsUpTheSameDays()
@@ -593,6 +648,32 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1: %2 against %3").arg(day.iDate).arg(sum / 1e8).arg(flow)));
         }
+    }
+
+    // The days' northbound flows that a long history works out are forgotten with the market's
+    // other worked-out days once nobody asks: a long run holds no more of them than it did.
+    void flowHistoryIsForgottenWithTheMarketsDays()
+    {
+        HSHKCapitalFlowKlineReq daily;
+        daily.iType = 4;
+        daily.iCount = 1000;
+        const MarketClock clock { 20261214, 241 };
+        // What a first long history sets up once, and the days' limit seals, the whole market's,
+        // which stay worked out.
+        QCOMPARE(market().closes(*market().security(kStock), clock.date, 2100).size(), 2100);
+        QCOMPARE(
+            ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock).vCapitalFlowKline.size(), 1000);
+        ForgettingMemo::forgetAll();
+        const qint64 before = liveHeapBytes();
+        // The thousand days before those.
+        daily.iStart = 1000;
+        QCOMPARE(
+            ask<HSHKCapitalFlowKlineRsp>(m_registry, daily, clock).vCapitalFlowKline.size(), 1000);
+        const qint64 worked = liveHeapBytes() - before;
+        ForgettingMemo::forgetAll();
+        const qint64 kept = liveHeapBytes() - before;
+        QVERIFY2(kept < 4096,
+            qPrintable(QStringLiteral("%1 of %2 bytes still held").arg(kept).arg(worked)));
     }
 
     // Each trading day of a month, seen the next morning (its holdings just out): a stock's connect
