@@ -98,22 +98,16 @@ void MarketAnalysisPaint::paint(
         painter->setPen(foreground);
         painter->drawText(QRectF(QPointF(cell.left() + kLeftMargin, y), box), text, QTextOption());
         break;
-    case Column::PriceColumn:
-    case Column::ChangeColumn:
-    case Column::Day5Column:
-    case Column::Day10Column:
-    case Column::Day20Column:
-    case Column::VolumeColumn:
-    case Column::AmountColumn:
-        painter->setPen(foreground);
-        painter->drawText(QRectF(QPointF(cell.right() - bounds.width() - kRightMargin, y), box),
-            text, QTextOption());
-        break;
     case Column::ShortTrendColumn:
     case Column::LongTrendColumn:
         drawTag(painter, cell, index);
         break;
     default:
+        if (alignedRight(index.column())) {
+            painter->setPen(foreground);
+            painter->drawText(QRectF(QPointF(cell.right() - bounds.width() - kRightMargin, y), box),
+                text, QTextOption());
+        }
         break;
     }
 }

@@ -174,6 +174,19 @@ QByteArray ask(quint16 port, const QByteArray &request, const QHostAddress &from
     return answer.left(answer.indexOf("\r\n\r\n"));
 }
 
+// All that comes on socket until the server closes it.
+QByteArray answerUntilClosed(QTcpSocket &socket)
+{
+    QByteArray answer;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
+        socket.waitForReadyRead(100);
+        answer += socket.readAll();
+    }
+    return answer + socket.readAll();
+}
+
 } // namespace
 
 class tst_HttpServer : public QObject
@@ -684,14 +697,7 @@ void tst_HttpServer::refusesBodiesItDoesNotRead()
         + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType
         + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     // The connection ends after the answer.
-    QByteArray answer;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
-        socket.waitForReadyRead(100);
-        answer += socket.readAll();
-    }
-    answer += socket.readAll();
+    const QByteArray answer = answerUntilClosed(socket);
     QVERIFY2(answer.startsWith("HTTP/1.1 415"), answer.constData());
     const QJsonObject reply
         = QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
@@ -764,14 +770,7 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay()
     socket.write(line
         + "\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\n" + head
         + "\r\n" + body);
-    QByteArray answer;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (socket.state() == QAbstractSocket::ConnectedState && elapsed.elapsed() < 60000) {
-        socket.waitForReadyRead(100);
-        answer += socket.readAll();
-    }
-    answer += socket.readAll();
+    const QByteArray answer = answerUntilClosed(socket);
     const int headEnd = answer.indexOf("\r\n\r\n");
     QVERIFY2(headEnd > 0, answer.constData());
     const QByteArray answerHead = answer.left(headEnd);
