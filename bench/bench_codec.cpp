@@ -3,11 +3,16 @@
 // message built once into an output string it keeps, and parses onto an arena whose block it
 // keeps. The rows' texts are those of 5,000 distinct stocks. Throughput counts the encoded bytes
 // of each format.
+//
+// Each side is timed by its thread's CPU time: both decode and encode on the benchmark's thread
+// and wait for nothing, so that a difference of wall time would be the time the machine's other
+// work took their core, which followed the load and moved the ratio with it.
 
 #include "arenaparse.h"
 #include "benchrow.h"
 #include "benchrow.pb.h"
 #include "comparisonreporter.h"
+#include "cpuclock.h"
 #include "markettexts.h"
 #include "tars/mapprotolite.h"
 
@@ -115,10 +120,15 @@ const Bench::Reply &reply()
 void encodeRows_viroz(benchmark::State &state)
 {
     size_t bytes = 0;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
-        const QByteArray frame = encodePacket(reply());
-        bytes = size_t(frame.size());
-        benchmark::DoNotOptimize(frame.constData());
+        clock.lap();
+        {
+            const QByteArray frame = encodePacket(reply());
+            bytes = size_t(frame.size());
+            benchmark::DoNotOptimize(frame.constData());
+        }
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
@@ -127,9 +137,12 @@ void encodeRows_reference(benchmark::State &state)
 {
     const benchpb::Reply proto = toProto(reply());
     std::string out;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         proto.SerializeToString(&out);
         benchmark::DoNotOptimize(out.data());
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
@@ -137,12 +150,18 @@ void encodeRows_reference(benchmark::State &state)
 void decodeRows_viroz(benchmark::State &state)
 {
     const QByteArray frame = encodePacket(reply());
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
-        tars::MapProtoLite packet;
-        packet.decode(frame, 4);
-        Bench::Reply back;
-        packet.read(QStringLiteral("rsp"), back);
-        benchmark::DoNotOptimize(back.vRows.size());
+        clock.lap();
+        {
+            // Freeing the reply is timed too, as the arena's release is on the other side.
+            tars::MapProtoLite packet;
+            packet.decode(frame, 4);
+            Bench::Reply back;
+            packet.read(QStringLiteral("rsp"), back);
+            benchmark::DoNotOptimize(back.vRows.size());
+        }
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
 }
@@ -151,13 +170,16 @@ void decodeRows_reference(benchmark::State &state)
 {
     const std::string bytes = toProto(reply()).SerializeAsString();
     Bench::ArenaParser<benchpb::Reply> parser(bytes);
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         const bool parsed = parser.parse(
             bytes, [](const benchpb::Reply &back) { benchmark::DoNotOptimize(back.rows_size()); });
         if (!parsed) {
             state.SkipWithError("the message does not parse back");
             break;
         }
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
@@ -171,11 +193,16 @@ void decodeRowsReused_viroz(benchmark::State &state)
 {
     const QByteArray frame = encodePacket(reply());
     Bench::Reply back;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
-        tars::MapProtoLite packet;
-        packet.decode(frame, 4);
-        packet.readReusing(QStringLiteral("rsp"), back);
-        benchmark::DoNotOptimize(back.vRows.size());
+        clock.lap();
+        {
+            tars::MapProtoLite packet;
+            packet.decode(frame, 4);
+            packet.readReusing(QStringLiteral("rsp"), back);
+            benchmark::DoNotOptimize(back.vRows.size());
+        }
+        state.SetIterationTime(clock.lap());
     }
     if (!(back == reply()))
         state.SkipWithError("the frame does not decode back to the reply");
@@ -186,12 +213,15 @@ void decodeRowsReused_reference(benchmark::State &state)
 {
     const std::string bytes = toProto(reply()).SerializeAsString();
     benchpb::Reply back;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         if (!back.ParseFromString(bytes)) {
             state.SkipWithError("the message does not parse back");
             break;
         }
         benchmark::DoNotOptimize(back.rows_size());
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
@@ -200,14 +230,28 @@ void decodeRowsReused_reference(benchmark::State &state)
 
 BENCHMARK(decodeRowsReused_viroz)
     ->Name("decode5000RowsReused/viroz")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(decodeRowsReused_reference)
     ->Name("decode5000RowsReused/reference")
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(encodeRows_viroz)->Name("encode5000Rows/viroz")->Unit(benchmark::kMicrosecond);
-BENCHMARK(encodeRows_reference)->Name("encode5000Rows/reference")->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeRows_viroz)->Name("decode5000Rows/viroz")->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeRows_reference)->Name("decode5000Rows/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(encodeRows_viroz)
+    ->Name("encode5000Rows/viroz")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(encodeRows_reference)
+    ->Name("encode5000Rows/reference")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeRows_viroz)
+    ->Name("decode5000Rows/viroz")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(decodeRows_reference)
+    ->Name("decode5000Rows/reference")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

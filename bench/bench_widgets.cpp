@@ -14,16 +14,19 @@
 //
 // Either way the paint is most of a push: the delegate draws each cell's text anew.
 //
-// Timed, each side's time per push follows what else the machine runs: the reference walks the
-// pixels of the whole visible table (some 6.6 MB) on every push, the program a row's cells, and
-// how much a core shared with other work and its caches slow either down differs from one
-// repetition to the next, so that the ratio moves with the load (by CPU time as much as by wall
-// time). Under valgrind --tool=callgrind --instr-atstart=no, each case runs a fixed number of
+// Each side is timed by the GUI thread's CPU time: the push and its paint run there (the offscreen
+// platform paints on it) and wait for nothing, so that the wall time's share of the machine's
+// other work, which took the core, is left out. Even so each side's time per push follows what
+// else the machine runs: the reference walks the pixels of the whole visible table (some 6.6 MB)
+// on every push, the program a row's cells, and how much a core's caches shared with other work
+// slow either down differs from one repetition to the next, so that the ratio moves with the
+// load. Under valgrind --tool=callgrind --instr-atstart=no, each case runs a fixed number of
 // pushes and only they are counted, each case dumped apart under its name: instruction counts
 // that compare from run to run whatever the load.
 
 #include "callgrindcount.h"
 #include "comparisonreporter.h"
+#include "cpuclock.h"
 #include "quoterows.h"
 
 #include "cache/cachemanager.h"
@@ -85,7 +88,9 @@ void pushes(benchmark::State &state, int rows, bool refill)
     int n = 0;
     if (underCallgrind())
         startCounting();
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         const SecQuote quote = pushOf(n % kVisibleRows, n);
         if (refill) {
             const int row = model->getRowByCode(quote.sDtSecCode);
@@ -95,6 +100,7 @@ void pushes(benchmark::State &state, int rows, bool refill)
             screen.view.quotePushed(quote);
         }
         QApplication::processEvents();
+        state.SetIterationTime(clock.lap());
         ++n;
     }
     if (underCallgrind())
@@ -126,7 +132,7 @@ void registerPushes(int rows)
     for (auto *pushCase :
         { benchmark::RegisterBenchmark((name + "/viroz").c_str(), pushes, rows, false),
             benchmark::RegisterBenchmark((name + "/reference").c_str(), pushes, rows, true) }) {
-        pushCase->Unit(benchmark::kMicrosecond);
+        pushCase->UseManualTime()->Unit(benchmark::kMicrosecond);
         if (underCallgrind())
             pushCase->Iterations(kCountedPushes);
     }
