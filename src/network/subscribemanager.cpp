@@ -255,12 +255,32 @@ QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &
 
     // A connection just up (or still down) gets the whole union at once from resubscribe, with
     // the snapshots of all of it: sent before it as well, the codes would go twice, and their
-    // snapshots with them.
-    if (socket && !m_unionOnWire)
-        return added;
+    // snapshots with them. Those snapshots reach every holder, so the owner's codes taken from
+    // others come with one too.
+    if (socket && !m_unionOnWire) {
+        QStringList taken;
+        for (const QString &code : qAsConst(wanted)) {
+            if (!before.contains(code))
+                taken.append(code);
+        }
+        return taken;
+    }
     if (!dropped.isEmpty())
         pushService(dropped, 1);
-    return added.isEmpty() ? QStringList() : pushService(added, 0);
+    QStringList snapshots = added.isEmpty() ? QStringList() : pushService(added, 0);
+    // A code taken from others while the snapshot their subscription asked for is on its way:
+    // that snapshot reaches this owner too.
+    for (const QString &code : qAsConst(wanted)) {
+        if (before.contains(code) || added.contains(code))
+            continue;
+        for (const QStringList &asked : qAsConst(m_snapshotsOnTheWay)) {
+            if (asked.contains(code)) {
+                snapshots.append(code);
+                break;
+            }
+        }
+    }
+    return snapshots;
 }
 
 void SubscribeManager::setReceiver(const QObject *owner, QuoteReceiver receiver)
@@ -348,6 +368,7 @@ void SubscribeManager::sendQuote(const QList<QString> &codes)
     // Each request under the next of the manager's ids: a request of one id supersedes the one
     // before it, whose snapshots would be lost when two subscriptions follow closely.
     const ulong window = m_ownWinId + ulong(m_nextSnapshotWindow++ % unsigned(kSnapshotWindows));
+    m_snapshotsOnTheWay.insert(window, codes);
     QuoteManager::instance()->sendQuote(request, window);
 }
 
@@ -357,7 +378,10 @@ void SubscribeManager::getQuoteData(ulong winId, const QString &function)
         return;
     const std::unique_ptr<QuoteRsp> reply(
         QuoteManager::instance()->getQuoteResult(winId, function));
-    if (!reply || reply->vSecQuote.empty())
+    if (!reply)
+        return;
+    m_snapshotsOnTheWay.remove(winId);
+    if (reply->vSecQuote.empty())
         return;
     QVector<SecQuote> quotes;
     quotes.reserve(int(reply->vSecQuote.size()));
@@ -599,8 +623,14 @@ void SubscribeManager::heartBeat()
 void SubscribeManager::onSubscribeSocketDisconnected()
 {
     // Queued after any resubscribe of the connection lost, before that of the next one.
+    // The next connection asks for the snapshots of all it subscribes.
     QMetaObject::invokeMethod(
-        this, [this] { m_unionOnWire = false; }, Qt::QueuedConnection);
+        this,
+        [this] {
+            m_unionOnWire = false;
+            m_snapshotsOnTheWay.clear();
+        },
+        Qt::QueuedConnection);
     if (!heartbeatTimer)
         return;
     heartbeatTimer->stop();

@@ -66,8 +66,9 @@ public:
     // owner held before and cancels only codes that no owner holds any more, so owners never
     // undo each other and an unchanged list sends nothing. The union is subscribed again
     // whenever the connection comes up. Returns the codes whose snapshots the subscription
-    // asked for, or asks for as the connection comes up (each comes as quotesArrived with pushed
-    // false), so that an owner needs no request of its own for them.
+    // asked for, or asks for as the connection comes up, and those of codes taken from other
+    // owners whose snapshots are on their way (each comes as quotesArrived with pushed false), so
+    // that an owner needs no request of its own for them.
     QStringList setCodes(const QObject *owner, const QStringList &codes);
     // GUI thread. Where the quotes of owner's codes go, from now on and whatever codes it holds
     // later; an empty receiver, or the owner's destruction, removes it. An owner without one
@@ -158,6 +159,8 @@ private:
     QHash<QString, QVector<const QObject *>> m_holders;
     QStringList m_union;
     QHash<const QObject *, std::shared_ptr<const QuoteReceiver>> m_receivers;
+    // GUI thread: the codes of each snapshot request (by its id) whose reply has yet to come.
+    QHash<ulong, QStringList> m_snapshotsOnTheWay;
     // GUI thread: the indices were subscribed on the connection now up.
     bool m_indicesSubscribed = false;
     // GUI thread: the connection now up was given the union; until then owners' changes only

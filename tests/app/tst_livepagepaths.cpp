@@ -852,20 +852,31 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
     m_session.waitForQuiet(800);
 
     // The connection's first subscription asks for the snapshots of all its codes, the indices
-    // among them; a tile that shows a code subscribed before it came asks for its own.
+    // among them; no tile asks again for a snapshot that request brings.
     int connectionSnapshots = 0;
+    QStringList brought;
+    QHash<QString, int> snapshots;
     for (int i = m_mark; i < m_session.records.size(); ++i) {
         const auto &[function, bytes] = m_session.records.at(i);
         if (function != QLatin1String("getQuote"))
             continue;
         const QStringList codes = codesOf(function, bytes);
-        connectionSnapshots += std::all_of(SubscribeManager::indexCodes().cbegin(),
-                                   SubscribeManager::indexCodes().cend(),
-                                   [&codes](const QString &code) { return codes.contains(code); })
-            ? 1
-            : 0;
+        const bool connection = std::all_of(SubscribeManager::indexCodes().cbegin(),
+            SubscribeManager::indexCodes().cend(),
+            [&codes](const QString &code) { return codes.contains(code); });
+        connectionSnapshots += connection ? 1 : 0;
+        if (connection)
+            brought += codes;
+        for (const QString &code : codes)
+            ++snapshots[code];
     }
     QCOMPARE(connectionSnapshots, 1);
+    for (const QString &code : qAsConst(brought)) {
+        QVERIFY2(snapshots.value(code) == 1,
+            qPrintable(QStringLiteral("the snapshot of %1 asked %2 times")
+                           .arg(code)
+                           .arg(snapshots.value(code))));
+    }
     const QHash<QString, int> subscribed = subscribedSinceMark();
     QVERIFY(!subscribed.isEmpty());
     for (auto code = subscribed.cbegin(); code != subscribed.cend(); ++code) {

@@ -187,6 +187,16 @@ void tst_LivePageSteps::eachNeedAsksOnce_data()
         << QStringList { "getMarketAnalysis=1", "getQuote plate stocks=1",
                "getPCQuotePortfiliSort plate stocks=0", "getPlateChanceDataEx=0" }
             + chart;
+    // Counted from the double click that opens the detail page (on a plate's stock, whose first
+    // click charts it, or on the chart) to the return: the chart box, hidden behind the detail
+    // page meanwhile, charts the security it shows once.
+    for (const char *opened : { "stock", "chart" }) {
+        QTest::addRow("there and back: the detail page of the %s", opened)
+            << QStringLiteral("strategy after detail: ") + QLatin1String(opened)
+            << QStringList { "getMarketAnalysis=1", "getPCQuotePortfiliSort plate stocks=0",
+                   "getPlateChanceDataEx=0" }
+                + chart;
+    }
     QTest::newRow("a click on a plate table's header")
         << "plate header"
         << QStringList { "getPCQuotePlateStockListSort=1", "getPCQuotePortfiliSort chart=1" }
@@ -249,6 +259,33 @@ void tst_LivePageSteps::eachNeedAsksOnce()
         m_session.waitForQuiet(800);
         QVERIFY(markWhenSettled());
         w.strategyPageClicked();
+        strategy->landscapeTimer()->stop();
+    } else if (step.startsWith(QLatin1String("strategy after detail"))) {
+        // The window has the keyboard, as on the desktop.
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        strategy->landscapeTimer()->stop();
+        m_session.waitForQuiet(800);
+        QString opened = strategy->landscapeChart()->code();
+        QVERIFY(markWhenSettled());
+        if (step.endsWith(QLatin1String("chart"))) {
+            KlineView *chart = strategy->landscapeChart()->getKlineView();
+            QTest::mouseDClick(chart, Qt::LeftButton, {}, chart->rect().center());
+        } else {
+            FrozenTable *stocks = strategy->plateStockTable();
+            opened = strategy->plateStockModel()->rows.at(1).dtSecCode;
+            const QPoint cell = stocks->visualRect(stocks->model()->index(1, 2)).center();
+            QTest::mouseClick(stocks->viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(stocks->viewport(), Qt::LeftButton, {}, cell);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.isQuotePageCurrent() && w.quotePage()->currentCode == opened
+                && w.quotePage()->stockBaseView->currentQuote().fNow > 0,
+            TIMEOUT);
+        QVERIFY(m_session.settleRequests());
+        m_session.waitForQuiet(800);
+        QTest::mouseClick(w.navigationButtons().at(MainWindow::StrategyPage), Qt::LeftButton);
+        QCOMPARE(w.masterStockPage(), strategy);
+        QVERIFY(strategy->isVisible());
         strategy->landscapeTimer()->stop();
     } else if (step.startsWith(QLatin1String("plate"))) {
         strategy->landscapeTimer()->stop();

@@ -243,6 +243,7 @@ private slots:
     void serverRestartRestoresTheSubscription();
     void ownersTakeTheQuotesOfTheirOwnCodes();
     void subscriptionsInARowEachBringTheirSnapshots();
+    void aSnapshotOnItsWayServesEveryHolder();
     void undecodablePushesAreDropped_data();
     void undecodablePushesAreDropped();
     void pushesOfOneReadArriveAsOneBatch();
@@ -608,6 +609,32 @@ void tst_SubscribeManager::subscriptionsInARowEachBringTheirSnapshots()
     QCOMPARE(manager->setCodes(&ownerB, { second }), QStringList({ second }));
     QTRY_VERIFY_WITH_TIMEOUT(
         taken.contains({ first, false }) && taken.contains({ second, false }), 60000);
+}
+
+void tst_SubscribeManager::aSnapshotOnItsWayServesEveryHolder()
+{
+    // A page taking up a code another page has just taken up is told that the snapshot asked for
+    // the first is coming, and takes it too; once it has come, a third one is told of none.
+    SubscribeManager *manager = SubscribeManager::instance();
+    const QString code = stockCode(7);
+    Taken byA;
+    Taken byB;
+    QObject ownerA;
+    QObject ownerB;
+    QObject ownerC;
+    const auto into = [](Taken &taken) {
+        return [&taken](const SecQuote &quote, bool pushed) {
+            if (!pushed)
+                taken.append({ quote.sDtSecCode, pushed });
+        };
+    };
+    manager->setReceiver(&ownerA, into(byA));
+    manager->setReceiver(&ownerB, into(byB));
+    // The connection's first subscription brings the indices' snapshots too.
+    QVERIFY(manager->setCodes(&ownerA, { code }).contains(code));
+    QCOMPARE(manager->setCodes(&ownerB, { code }), QStringList({ code }));
+    QTRY_VERIFY_WITH_TIMEOUT(byA.contains({ code, false }) && byB.contains({ code, false }), 60000);
+    QCOMPARE(manager->setCodes(&ownerC, { code }), QStringList());
 }
 
 void tst_SubscribeManager::undecodablePushesAreDropped_data()

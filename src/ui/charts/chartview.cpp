@@ -412,6 +412,12 @@ void ChartView::getSourceData(ulong winId, QString function)
     baseData = RDQuoteSortDescAdapter().getRDQuoteSortDescModel(reply->vRDQuoteSortDesc.first());
     secCode = StockUtil::getSecCodeFromDtSecCode(baseData.dtSecCode);
     reply.reset();
+    // Hidden since it asked (a double click charts its row, then opens the detail page): the
+    // chart is asked for as the box is shown again, once.
+    if (!isVisible()) {
+        staleWhileHidden = true;
+        return;
+    }
     _periodChangeed();
 }
 

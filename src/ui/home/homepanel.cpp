@@ -188,8 +188,14 @@ void HomePanel::showLinked(const RDQuoteSortDescModel &row)
 
 void HomePanel::subscribeShown()
 {
-    SubscribeManager::instance()->setCodes(
+    // The snapshots the subscription brings (at sign-in those of the indices too) serve the
+    // charts' figures: none asks for its own.
+    const QStringList snapshots = SubscribeManager::instance()->setCodes(
         this, isVisible() ? QStringList(getPushedStockList()) : QStringList());
+    for (PortletContainer *chart : { shanghaiPortlet, shenzhenPortlet, otherPortlet }) {
+        if (snapshots.contains(chart->getStockCode()))
+            chart->expectSnapshot(chart->getStockCode());
+    }
 }
 
 void HomePanel::doubleClickToStockDetail(RDQuoteSortDescModel *desc)

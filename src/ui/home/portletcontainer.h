@@ -69,6 +69,9 @@ public:
     // Shows row in the chart, asking for its minutes and its snapshot; snapshotComing: a
     // subscription asked for the snapshot already, and it comes through quotePushed.
     void setStockInfo(const RDQuoteSortDescModel &row, bool snapshotComing = false);
+    // A subscription asked for the snapshot of the chart's code: it comes through quotePushed,
+    // and the figures asked for last come without a snapshot request of their own.
+    void expectSnapshot(const QString &code);
     void getQuote(const QString &code);
     void getQuoteSortDesc(const QString &code);
     void getTrendData(const QString &code);
@@ -194,6 +197,8 @@ private:
 
     // The code whose snapshot a subscription asked for in place of the chart's own request.
     QString m_snapshotPending;
+    // The code whose figures, asked for last, come with a snapshot a subscription asked for.
+    QString m_figuresSnapshot;
     // The first row of the plate request in flight; -1 when none is.
     int m_plateRequestStart = -1;
     // Whether the last unusual-record request asked for the newest page.

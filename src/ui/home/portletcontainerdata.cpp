@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace Viroz {
 
@@ -77,6 +78,8 @@ void PortletContainer::getQuoteportfili(
     request.vSecCode = codes;
     request.eSortField = sortField;
     request.eSortDir = sortDirection;
+    // Figures asked for anew: a snapshot asked for before them served the figures before.
+    m_figuresSnapshot.clear();
     SourceManager::instance()->sendQuotePortfili(request, QString(), winId);
 }
 
@@ -97,7 +100,8 @@ void PortletContainer::getQuoteSortDesc(const QString &code)
         trendView->setSecCode(StockUtil::getSecCodeFromDtSecCode(row.dtSecCode));
         trendView->setTrendBaseData(row);
         getTrendData(row.dtSecCode);
-        getQuote(row.dtSecCode);
+        if (std::exchange(m_figuresSnapshot, QString()) != row.dtSecCode)
+            getQuote(row.dtSecCode);
         return;
     }
     // Without its row the minutes still come.
@@ -117,6 +121,14 @@ void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row, bool snapsh
     m_snapshotPending = snapshotComing ? row.dtSecCode : QString();
     if (!snapshotComing)
         getQuote(row.dtSecCode);
+}
+
+void PortletContainer::expectSnapshot(const QString &code)
+{
+    if (code.isEmpty() || code != stockCode)
+        return;
+    m_snapshotPending = code;
+    m_figuresSnapshot = code;
 }
 
 void PortletContainer::getTrendData(const QString &code)

@@ -275,15 +275,11 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             return;
         std::unique_ptr<RDQuoteSortRsp> reply(
             SourceManager::instance()->getQuoteSort(winId, function));
+        // A reply that came before the list asked again answers the request before, at its own
+        // offset: the reply table frees it (read at the newer one's, a page would be taken for
+        // the first and the first for a page), and the newer one's reply is on its way.
         if (!reply)
             return;
-        // A reply that came before the list asked again answers the request before, at its own
-        // offset: read at the newer one's, a page would be taken for the first and the first for
-        // a page. The newer one's reply is on its way.
-        if (SourceManager::instance()->awaitsReply(winId, function)) {
-            SourceManager::instance()->keepQuoteSort(winId, std::move(reply));
-            return;
-        }
         // The stock or plate under the highlight, to be highlighted again wherever the new
         // order puts it.
         const int current = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
@@ -352,8 +348,8 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             return;
         const std::unique_ptr<RDQuotePlateStockListRsp> reply(
             SourceManager::instance()->getQuotePlateStockListResult(winId, function));
-        // As above: an answer to a request since replaced waits for the newer one's.
-        if (!reply || SourceManager::instance()->awaitsReply(winId, function))
+        // As above: an answer to a request since replaced is freed, the newer one's to come.
+        if (!reply)
             return;
         hotStockList->pageLimit = pagesOf(reply->iTotal);
         setQuoteStockSortDesc(

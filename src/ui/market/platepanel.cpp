@@ -162,11 +162,6 @@ void PlatePanel::keyPressed(QKeyEvent *event)
     plateContainer->keyPressed(event);
 }
 
-void PlatePanel::stopTimer()
-{
-    plateContainer->stopTimer();
-}
-
 void PlatePanel::reloadStyle()
 {
     const QList<QPushButton *> buttons = tabButtons();

@@ -49,7 +49,6 @@ public:
     void pageUp();
     void pageDown();
     void keyPressed(QKeyEvent *event);
-    void stopTimer();
     void reloadStyle();
 
     // The code-search entries of the market centre's function codes (security type 99), and the

@@ -52,6 +52,7 @@ private slots:
     void aBoxWithoutASecurityAsksNothing();
     void aDayBoxWithoutASecurityShowsNoFigures();
     void emptyPortfolioReplyChangesNothing();
+    void aRowThatCameWhileHiddenIsChartedOnShow();
     void lateIntradayReplyLeavesTheKlineInFront();
     void minutesOfACodeLeftAreNotShown();
     void pushesGoToTheVisibleChart();
@@ -292,6 +293,8 @@ void tst_ChartView::emptyPortfolioReplyChangesNothing()
 {
     ChartView box(ChartViewTrend);
     box.resize(600, 400);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setStockNameAndCode(QStringLiteral("无此股"), QStringLiteral("0199999999"));
     QVERIFY(server.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), 1));
     // The empty reply must not lead to a minutes request.
@@ -305,6 +308,29 @@ void tst_ChartView::emptyPortfolioReplyChangesNothing()
         box.row().dtSecCode, BoxTesting::stockCode(6), BoxTesting::Server::TIMEOUT);
     QTRY_COMPARE_WITH_TIMEOUT(
         server.count(QStringLiteral("getTrend")), 1, BoxTesting::Server::TIMEOUT);
+}
+
+// A box hidden before its row came (a double click charts the row, then opens the detail page):
+// it asks for its chart as it is shown again, once.
+void tst_ChartView::aRowThatCameWhileHiddenIsChartedOnShow()
+{
+    ChartView box(ChartViewTrend);
+    box.resize(600, 400);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    server.waitForQuiet();
+    const int minutes = server.count(QStringLiteral("getTrend"));
+    box.setStockNameAndCode(QStringLiteral("name"), BoxTesting::stockCode(6));
+    box.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        box.row().dtSecCode, BoxTesting::stockCode(6), BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getTrend")), minutes);
+
+    box.show();
+    QVERIFY(server.waitForCount(QStringLiteral("getTrend"), minutes + 1));
+    server.waitForQuiet();
+    QCOMPARE(server.count(QStringLiteral("getTrend")), minutes + 1);
 }
 
 void tst_ChartView::lateIntradayReplyLeavesTheKlineInFront()

@@ -304,8 +304,11 @@ void tst_MasterLandscape::lastTitlesReadWhole()
             drawn << op.text;
         QVERIFY2(drawn.contains(title), qPrintable(drawn.join(QLatin1Char(' '))));
     }
-    QVERIFY(page->grab().save(QCoreApplication::applicationDirPath()
-        + QStringLiteral("/screens/strategy/landscape-last-titles.png")));
+    // The first screen of a fresh build tree makes the folder.
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(page->grab().save(folder + QStringLiteral("/landscape-last-titles.png")));
 }
 
 void tst_MasterLandscape::headerClicks()
