@@ -910,7 +910,7 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     // The first page as the page asks for it; its refresh would put the server's rows back.
     if (!runUntil([list] { return list->loadedRowCount() > 0; }))
         return false;
-    window->platePage()->stopTimer();
+    window->platePage()->container()->stopTimer();
     // The rows as a reply's rows are written.
     list->clearData();
     for (const RDQuoteSortDescModel &row : listRows())
