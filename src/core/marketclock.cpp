@@ -3,6 +3,8 @@
 #include "core/chinatime.h"
 #include "core/globalapplication.h"
 
+#include <QElapsedTimer>
+
 #include <utility>
 
 namespace Viroz {
@@ -16,14 +18,19 @@ Source &source()
     return s;
 }
 
-} // namespace
-
-void setSource(Source s)
+struct Pushed
 {
-    source() = std::move(s);
+    qint64 seconds = 0;
+    QElapsedTimer age;
+};
+
+Pushed &pushed()
+{
+    static Pushed p;
+    return p;
 }
 
-qint64 seconds()
+qint64 serverSeconds()
 {
     if (source())
         return source()();
@@ -33,6 +40,37 @@ qint64 seconds()
             return server;
     }
     return QDateTime::currentSecsSinceEpoch();
+}
+
+} // namespace
+
+void setSource(Source s)
+{
+    source() = std::move(s);
+    pushed() = Pushed();
+}
+
+void followPushed(qint64 quoteSeconds)
+{
+    if (quoteSeconds <= 0)
+        return;
+    // The newest batch stands, also one older than the last: a replay starts its day over.
+    pushed().seconds = quoteSeconds;
+    pushed().age.start();
+}
+
+qint64 seconds()
+{
+    const qint64 server = serverSeconds();
+    const Pushed &p = pushed();
+    // Only a moment of the server's day: pushes of another are a suspended security's, or a
+    // test's server moving to a day of its own.
+    if (p.seconds > 0 && p.age.isValid() && p.age.elapsed() <= kPushedLastsMs
+        && qAbs(p.seconds - server) > kElsewhereSeconds
+        && ChinaTime::fromSecsSinceEpoch(p.seconds).date()
+            == ChinaTime::fromSecsSinceEpoch(server).date())
+        return p.seconds;
+    return server;
 }
 
 QDateTime now()

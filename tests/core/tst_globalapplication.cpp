@@ -295,6 +295,55 @@ private slots:
         app()->releaseWindowInstance();
         QCOMPARE(app()->getServerTime(), -1);
     }
+
+    // The server's pushes are made at the market's moment: a live server's keep to its clock,
+    // which stands; a replaying server's show the replayed market hours away from its time of
+    // day. A push of another day than the server's moves nothing.
+    void pushedMomentStandsWhereItIsElsewhere_data()
+    {
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<QDateTime>("pushed");
+        QTest::addColumn<QDateTime>("market");
+
+        const QDate day(2020, 8, 13);
+        const auto china = [](const QDate &date, const QTime &time) {
+            return QDateTime(date, time, Qt::OffsetFromUTC, 8 * 3600);
+        };
+        const QDateTime tenAm = china(day, QTime(10, 0));
+        QTest::newRow("live push a second behind") << tenAm << tenAm.addSecs(-1) << tenAm;
+        QTest::newRow("live push two seconds ahead") << tenAm << tenAm.addSecs(2) << tenAm;
+        QTest::newRow("live close at 15:00, clock 15:04")
+            << china(day, QTime(15, 4)) << china(day, QTime(15, 0)) << china(day, QTime(15, 4));
+        QTest::newRow("replay at night")
+            << china(day, QTime(20, 0)) << china(day, QTime(10, 30, 30))
+            << china(day, QTime(10, 30, 30));
+        QTest::newRow("replay ahead of the morning")
+            << china(day, QTime(8, 0)) << china(day, QTime(14, 59, 30))
+            << china(day, QTime(14, 59, 30));
+        QTest::newRow("push of the day before")
+            << china(day.addDays(1), QTime(10, 0)) << china(day, QTime(13, 5, 30))
+            << china(day.addDays(1), QTime(10, 0));
+    }
+
+    void pushedMomentStandsWhereItIsElsewhere()
+    {
+        namespace MarketClock = Viroz::MarketClock;
+        QFETCH(QDateTime, server);
+        QFETCH(QDateTime, pushed);
+        QFETCH(QDateTime, market);
+        const qint64 serverSeconds = server.toSecsSinceEpoch();
+        MarketClock::setSource([serverSeconds] { return serverSeconds; });
+        const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+        MarketClock::followPushed(0);
+        QCOMPARE(MarketClock::now(), server);
+        MarketClock::followPushed(pushed.toSecsSinceEpoch());
+        QCOMPARE(MarketClock::now(), market);
+        QCOMPARE(MarketClock::today(), market.date());
+        QCOMPARE(MarketClock::minuteOfDay(), market.time().hour() * 60 + market.time().minute());
+        // A clock set again forgets what was pushed to the one before.
+        MarketClock::setSource([serverSeconds] { return serverSeconds; });
+        QCOMPARE(MarketClock::now(), server);
+    }
 };
 
 // Qt's offscreen platform plugin never frees its screen. Full stacks let the suppression match
