@@ -3,8 +3,6 @@
 #include "core/chinatime.h"
 #include "core/globalapplication.h"
 
-#include <QElapsedTimer>
-
 #include <utility>
 
 namespace Viroz {
@@ -21,7 +19,8 @@ Source &source()
 struct Pushed
 {
     qint64 seconds = 0;
-    QElapsedTimer age;
+    // The server's clock when it came.
+    qint64 serverSeconds = 0;
 };
 
 Pushed &pushed()
@@ -56,7 +55,7 @@ void followPushed(qint64 quoteSeconds)
         return;
     // The newest batch stands, also one older than the last: a replay starts its day over.
     pushed().seconds = quoteSeconds;
-    pushed().age.start();
+    pushed().serverSeconds = serverSeconds();
 }
 
 qint64 seconds()
@@ -65,7 +64,8 @@ qint64 seconds()
     const Pushed &p = pushed();
     // Only a moment of the server's day: pushes of another are a suspended security's, or a
     // test's server moving to a day of its own.
-    if (p.seconds > 0 && p.age.isValid() && p.age.elapsed() <= kPushedLastsMs
+    const qint64 age = server - p.serverSeconds;
+    if (p.seconds > 0 && age >= 0 && age <= kPushedLastsSeconds
         && qAbs(p.seconds - server) > kElsewhereSeconds
         && ChinaTime::fromSecsSinceEpoch(p.seconds).date()
             == ChinaTime::fromSecsSinceEpoch(server).date())
@@ -86,6 +86,16 @@ QDate today()
 int minuteOfDay()
 {
     return ChinaTime::minuteOfDay(seconds());
+}
+
+bool trading()
+{
+    const QDateTime moment = now();
+    if (moment.date().dayOfWeek() > 5)
+        return false;
+    const int minute = moment.time().hour() * 60 + moment.time().minute();
+    return (minute >= 9 * 60 + 15 && minute <= 11 * 60 + 30)
+        || (minute >= 13 * 60 && minute <= 15 * 60);
 }
 
 } // namespace MarketClock

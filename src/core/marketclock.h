@@ -25,8 +25,8 @@ void setSource(Source source);
 // moment this far from the server's clock is another one.
 constexpr qint64 kElsewhereSeconds = 5 * 60;
 // Pushes come while the market moves, each market minute of a replay at its slowest: a moment
-// pushed longer ago than this no longer stands.
-constexpr qint64 kPushedLastsMs = 5 * 60 * 1000;
+// pushed longer ago than this by the server's clock no longer stands.
+constexpr qint64 kPushedLastsSeconds = 5 * 60;
 
 // The newest time of a batch of the server's pushes, seconds since 1970 UTC; 0 or less is
 // none. GUI thread.
@@ -41,6 +41,10 @@ QDateTime now();
 QDate today();
 // Hour × 60 + minute of the moment in China time.
 int minuteOfDay();
+// The market trades at the moment: on a weekday from the call auction (09:15) to the morning's
+// close (11:30) and from 13:00 to the close (15:00), each through its last minute. Between, the
+// market's figures stand still.
+bool trading();
 
 } // namespace MarketClock
 } // namespace Viroz

@@ -331,8 +331,8 @@ private slots:
         QFETCH(QDateTime, server);
         QFETCH(QDateTime, pushed);
         QFETCH(QDateTime, market);
-        const qint64 serverSeconds = server.toSecsSinceEpoch();
-        MarketClock::setSource([serverSeconds] { return serverSeconds; });
+        qint64 serverSeconds = server.toSecsSinceEpoch();
+        MarketClock::setSource([&serverSeconds] { return serverSeconds; });
         const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
         MarketClock::followPushed(0);
         QCOMPARE(MarketClock::now(), server);
@@ -340,9 +340,44 @@ private slots:
         QCOMPARE(MarketClock::now(), market);
         QCOMPARE(MarketClock::today(), market.date());
         QCOMPARE(MarketClock::minuteOfDay(), market.time().hour() * 60 + market.time().minute());
+        // Pushes stop: five minutes on by the server's clock the last one no longer stands.
+        serverSeconds += MarketClock::kPushedLastsSeconds;
+        QCOMPARE(MarketClock::now() == market, market != server);
+        serverSeconds += 1;
+        QCOMPARE(MarketClock::now(), server.addSecs(MarketClock::kPushedLastsSeconds + 1));
         // A clock set again forgets what was pushed to the one before.
-        MarketClock::setSource([serverSeconds] { return serverSeconds; });
+        serverSeconds = server.toSecsSinceEpoch();
+        MarketClock::followPushed(pushed.toSecsSinceEpoch());
+        MarketClock::setSource([&serverSeconds] { return serverSeconds; });
         QCOMPARE(MarketClock::now(), server);
+    }
+
+    void tradingHours_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("trading");
+        const QDate thursday(2020, 8, 13);
+        QTest::newRow("before the call auction") << thursday << QTime(9, 14, 59) << false;
+        QTest::newRow("the call auction") << thursday << QTime(9, 15) << true;
+        QTest::newRow("the morning's last minute") << thursday << QTime(11, 30, 59) << true;
+        QTest::newRow("lunch") << thursday << QTime(11, 31) << false;
+        QTest::newRow("the afternoon") << thursday << QTime(13, 0) << true;
+        QTest::newRow("the close's minute") << thursday << QTime(15, 0, 59) << true;
+        QTest::newRow("after the close") << thursday << QTime(15, 1) << false;
+        QTest::newRow("Saturday morning") << thursday.addDays(2) << QTime(10, 0) << false;
+    }
+
+    void tradingHours()
+    {
+        namespace MarketClock = Viroz::MarketClock;
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(bool, trading);
+        const qint64 moment = Viroz::ChinaTime::toSecsSinceEpoch(date, time);
+        MarketClock::setSource([moment] { return moment; });
+        const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+        QCOMPARE(MarketClock::trading(), trading);
     }
 };
 
