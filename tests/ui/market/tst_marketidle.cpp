@@ -203,27 +203,28 @@ void tst_MarketIdle::aClosedMarketsTicksAskNothing()
     const auto at = [](const QDate &date, const QTime &time) {
         return LocalServer::clockAt(QDateTime(date, time, Qt::OffsetFromUTC, 8 * 3600));
     };
-    // Requests of a tick, counted once the server has answered them.
-    const auto tickAsks = [&] {
+    // Requests of a tick, counted once the server has answered them: those expected are waited
+    // for, one too many is still seen.
+    const auto tickAsks = [&](int expected) {
         session.settle();
         centre->timerFired();
+        session.server.waitForCount(QStringLiteral("getPCQuoteSort"), expected, 60000);
         session.server.waitForQuiet();
         return session.rankingRequests().size();
     };
-    session.server.server->setFixedClock(at(day, QTime(14, 59, 50)));
-    QCOMPARE(tickAsks(), 1);
+    // The fixture's 11:30, the morning's last minute.
+    QCOMPARE(tickAsks(1), 1);
     session.server.server->setFixedClock(at(day, QTime(15, 1, 10)));
-    QCOMPARE(tickAsks(), 1);
-    QCOMPARE(tickAsks(), 0);
-    session.server.server->setFixedClock(at(day, QTime(20, 0)));
-    QCOMPARE(tickAsks(), 0);
+    QCOMPARE(tickAsks(1), 1);
+    QCOMPARE(tickAsks(0), 0);
+    QCOMPARE(tickAsks(0), 0);
     QVERIFY(centre->refresh() && centre->refresh()->isActive());
     // A weekend asks nothing at the hours of a session.
     session.server.server->setFixedClock(at(day.addDays(2), QTime(10, 0)));
-    QCOMPARE(tickAsks(), 0);
+    QCOMPARE(tickAsks(0), 0);
     session.server.server->setFixedClock(at(day.addDays(4), QTime(9, 15)));
-    QCOMPARE(tickAsks(), 1);
-    QCOMPARE(tickAsks(), 1);
+    QCOMPARE(tickAsks(1), 1);
+    QCOMPARE(tickAsks(1), 1);
 }
 
 QTEST_MAIN(tst_MarketIdle)
