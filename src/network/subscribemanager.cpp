@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/deploymentsettings.h"
+#include "core/marketclock.h"
 #include "core/tracelog.h"
 #include "domain/heartbeat.h"
 #include "domain/pushmessage.h"
@@ -392,6 +393,14 @@ void SubscribeManager::getQuoteData(ulong winId, const QString &function)
 
 void SubscribeManager::deliver(const QVector<SecQuote> &quotes, bool pushed)
 {
+    // A push is made at the market's moment; a snapshot may carry a close days old. The clock
+    // stands there before anyone takes the batch.
+    if (pushed) {
+        qint64 newest = 0;
+        for (const SecQuote &quote : quotes)
+            newest = std::max<qint64>(newest, quote.iTime);
+        MarketClock::followPushed(newest);
+    }
     if (!m_holders.isEmpty()) {
         for (const SecQuote &quote : quotes)
             handOut(quote, pushed);

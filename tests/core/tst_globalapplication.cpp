@@ -295,6 +295,90 @@ private slots:
         app()->releaseWindowInstance();
         QCOMPARE(app()->getServerTime(), -1);
     }
+
+    // The server's pushes are made at the market's moment: a live server's keep to its clock,
+    // which stands; a replaying server's show the replayed market hours away from its time of
+    // day. A push of another day than the server's moves nothing.
+    void pushedMomentStandsWhereItIsElsewhere_data()
+    {
+        QTest::addColumn<QDateTime>("server");
+        QTest::addColumn<QDateTime>("pushed");
+        QTest::addColumn<QDateTime>("market");
+
+        const QDate day(2020, 8, 13);
+        const auto china = [](const QDate &date, const QTime &time) {
+            return QDateTime(date, time, Qt::OffsetFromUTC, 8 * 3600);
+        };
+        const QDateTime tenAm = china(day, QTime(10, 0));
+        QTest::newRow("live push a second behind") << tenAm << tenAm.addSecs(-1) << tenAm;
+        QTest::newRow("live push two seconds ahead") << tenAm << tenAm.addSecs(2) << tenAm;
+        QTest::newRow("live close at 15:00, clock 15:04")
+            << china(day, QTime(15, 4)) << china(day, QTime(15, 0)) << china(day, QTime(15, 4));
+        QTest::newRow("replay at night")
+            << china(day, QTime(20, 0)) << china(day, QTime(10, 30, 30))
+            << china(day, QTime(10, 30, 30));
+        QTest::newRow("replay ahead of the morning")
+            << china(day, QTime(8, 0)) << china(day, QTime(14, 59, 30))
+            << china(day, QTime(14, 59, 30));
+        QTest::newRow("push of the day before")
+            << china(day.addDays(1), QTime(10, 0)) << china(day, QTime(13, 5, 30))
+            << china(day.addDays(1), QTime(10, 0));
+    }
+
+    void pushedMomentStandsWhereItIsElsewhere()
+    {
+        namespace MarketClock = Viroz::MarketClock;
+        QFETCH(QDateTime, server);
+        QFETCH(QDateTime, pushed);
+        QFETCH(QDateTime, market);
+        qint64 serverSeconds = server.toSecsSinceEpoch();
+        MarketClock::setSource([&serverSeconds] { return serverSeconds; });
+        const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+        MarketClock::followPushed(0);
+        QCOMPARE(MarketClock::now(), server);
+        MarketClock::followPushed(pushed.toSecsSinceEpoch());
+        QCOMPARE(MarketClock::now(), market);
+        QCOMPARE(MarketClock::today(), market.date());
+        QCOMPARE(MarketClock::minuteOfDay(), market.time().hour() * 60 + market.time().minute());
+        // Pushes stop: five minutes on by the server's clock the last one no longer stands.
+        serverSeconds += MarketClock::kPushedLastsSeconds;
+        QCOMPARE(MarketClock::now() == market, market != server);
+        serverSeconds += 1;
+        QCOMPARE(MarketClock::now(), server.addSecs(MarketClock::kPushedLastsSeconds + 1));
+        // A clock set again forgets what was pushed to the one before.
+        serverSeconds = server.toSecsSinceEpoch();
+        MarketClock::followPushed(pushed.toSecsSinceEpoch());
+        MarketClock::setSource([&serverSeconds] { return serverSeconds; });
+        QCOMPARE(MarketClock::now(), server);
+    }
+
+    void tradingHours_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("trading");
+        const QDate thursday(2020, 8, 13);
+        QTest::newRow("before the call auction") << thursday << QTime(9, 14, 59) << false;
+        QTest::newRow("the call auction") << thursday << QTime(9, 15) << true;
+        QTest::newRow("the morning's last minute") << thursday << QTime(11, 30, 59) << true;
+        QTest::newRow("lunch") << thursday << QTime(11, 31) << false;
+        QTest::newRow("the afternoon") << thursday << QTime(13, 0) << true;
+        QTest::newRow("the close's minute") << thursday << QTime(15, 0, 59) << true;
+        QTest::newRow("after the close") << thursday << QTime(15, 1) << false;
+        QTest::newRow("Saturday morning") << thursday.addDays(2) << QTime(10, 0) << false;
+    }
+
+    void tradingHours()
+    {
+        namespace MarketClock = Viroz::MarketClock;
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(bool, trading);
+        const qint64 moment = Viroz::ChinaTime::toSecsSinceEpoch(date, time);
+        MarketClock::setSource([moment] { return moment; });
+        const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+        QCOMPARE(MarketClock::trading(), trading);
+    }
 };
 
 // Qt's offscreen platform plugin never frees its screen. Full stacks let the suppression match

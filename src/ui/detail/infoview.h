@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/markethoursgate.h"
 #include "model/rdquotesortdescmodel.h"
 
 #include <QImage>
@@ -129,6 +130,7 @@ public:
     bool requestPlateStocks = true;
     QString currentPlateCode;
     QTimer *refreshTimer = nullptr;
+    MarketHoursGate marketHours;
     InfoViewStockListType stockListType = InfoViewStockListNone;
     QImage downTriangle;
     QImage upTriangle;

@@ -307,7 +307,7 @@ void InfoView::timerFired()
 {
     // The open tables follow the market between pushes: their rows' quotes and the current
     // plate's members are asked for again.
-    if (!expanded || !plateView || !plateView->isVisible())
+    if (!expanded || !plateView || !plateView->isVisible() || !marketHours.tickAsks())
         return;
     RDQuoteData *plates = quoteModel(plateTable);
     if (plates && !plates->rows.isEmpty()) {
@@ -326,6 +326,7 @@ void InfoView::timerFired()
 void InfoView::setDefaultPlate(const RDQuoteSortDescModel &row)
 {
     if (row.dtSecCode != plateCodeInPlate) {
+        marketHours.asked();
         refreshTimer->start(kRefreshIntervalMs);
         currentPlateCode.clear();
         requestPlateStocks = true;
@@ -408,6 +409,7 @@ void InfoView::_initPlate()
     stackedWidget->setCurrentWidget(plateView);
     plateTable->show();
     plateStockTable->show();
+    marketHours.asked();
     refreshTimer->start(kRefreshIntervalMs);
 }
 

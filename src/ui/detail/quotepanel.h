@@ -7,6 +7,7 @@
 // pushed quotes of its list, switches rows after a pause in the table, and shows web pages of
 // the client's web site.
 
+#include "core/markethoursgate.h"
 #include "core/seccodemodel.h"
 #include "domain/secquote.h"
 #include "domain/trend.h"
@@ -138,6 +139,7 @@ public:
     bool forcedLogoutPosted = false;
     int masterRequestType = 0;
     QTimer *refreshTimer = nullptr;
+    MarketHoursGate marketHours;
     QTimer *requestTimer = nullptr;
     QString tokenCallbackId;
     QWidget *advisorWindow = nullptr;

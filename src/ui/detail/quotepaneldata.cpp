@@ -374,6 +374,7 @@ void QuotePanel::refresh()
     }
     if (klineView->isVisible())
         getKlineData(currentCode, klineView->klineType);
+    marketHours.asked();
     if (!refreshTimer->isActive())
         refreshTimer->start(kRefreshIntervalMs);
 }
@@ -393,6 +394,8 @@ void QuotePanel::onGetHisTrendData()
 
 void QuotePanel::timerFired()
 {
+    if (!marketHours.tickAsks())
+        return;
     trendView->getData(currentCode);
 }
 

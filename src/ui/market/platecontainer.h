@@ -7,6 +7,7 @@
 // the board and plate lists, keeps the codes on screen subscribed, and opens the detail page or
 // the multi-stock grid for a row.
 
+#include "core/markethoursgate.h"
 #include "domain/secquote.h"
 #include "model/rdquotesortdescmodel.h"
 #include "ui/charts/multistocksview.h"
@@ -166,6 +167,7 @@ private:
     StockListView *boardList = nullptr;
     QWidget *boardBar = nullptr;
     QTimer *refreshTimer = nullptr;
+    MarketHoursGate marketHours;
     QString chosenBoardName;
     QWidget *platePage = nullptr;
     StockListView *plateList = nullptr;

@@ -79,6 +79,7 @@ void PlateContainer::startTimer()
         connect(refreshTimer, &QTimer::timeout, this, &PlateContainer::timerFired,
             Qt::DirectConnection);
     }
+    marketHours.asked();
     refreshTimer->start(kRefreshMs);
 }
 
@@ -136,6 +137,8 @@ void PlateContainer::requestPlateCodeList(const QString &plateCode, int start)
 
 void PlateContainer::timerFired()
 {
+    if (!marketHours.tickAsks())
+        return;
     if (listMode >= 1 && listMode <= 3) {
         refreshShownList();
         if (boardList)

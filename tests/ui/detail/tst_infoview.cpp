@@ -5,6 +5,7 @@
 #include "detailtesting.h"
 
 #include "common/recordingpaintdevice.h"
+#include "core/marketclock.h"
 #include "core/optionalstockevent.h"
 #include "localserver/newstexts.h"
 #include "model/rdquotedata.h"
@@ -894,6 +895,9 @@ void tst_InfoView::plateRestore()
 
 void tst_InfoView::platePushesAndRefresh()
 {
+    // The market trades at the server's moment: the timer's ticks ask while it does.
+    MarketClock::setSource([this] { return m_fixture.tcp.server->clock().serverTime(); });
+    const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
     show(stock(0));
     m_view->showBottomPanel();
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -925,6 +929,25 @@ void tst_InfoView::platePushesAndRefresh()
     m_view->timerFired();
     m_fixture.tcp.waitForQuiet();
     QCOMPARE(m_fixture.tcp.count(QStringLiteral("getPCQuotePortfiliSort")), lists + 1);
+
+    // Open again with the market closed: the tick after the close asks once more, for the
+    // close's figures, and the next ones ask nothing.
+    m_view->showBottomPanel();
+    m_fixture.tcp.waitForQuiet();
+    const int reopened = m_fixture.tcp.count(QStringLiteral("getPCQuotePortfiliSort"));
+    Fixtures::MarketClock closed = BoxTesting::Server::clock();
+    closed.minutesElapsed = 241;
+    closed.wallTime = ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(15, 5));
+    m_fixture.tcp.server->setFixedClock(closed);
+    const auto reopen
+        = qScopeGuard([this] { m_fixture.tcp.server->setFixedClock(BoxTesting::Server::clock()); });
+    m_view->timerFired();
+    QVERIFY(m_fixture.tcp.waitForCount(QStringLiteral("getPCQuotePortfiliSort"), reopened + 1));
+    m_fixture.tcp.waitForQuiet();
+    m_view->timerFired();
+    m_view->timerFired();
+    m_fixture.tcp.waitForQuiet();
+    QCOMPARE(m_fixture.tcp.count(QStringLiteral("getPCQuotePortfiliSort")), reopened + 1);
 }
 
 void tst_InfoView::strategyListButton()

@@ -7,6 +7,7 @@
 
 #include "cache/account.h"
 #include "core/constants.h"
+#include "core/marketclock.h"
 #include "domain/accountticket.h"
 #include "domain/quotesort.h"
 #include "model/displayrules.h"
@@ -35,11 +36,15 @@ Request decodeRequest(const QByteArray &bytes)
 
 struct Session
 {
-    // Starts the server and signs a user in (watch list and settings of their own).
+    ~Session() { Viroz::MarketClock::setSource({}); }
+
+    // Starts the server and signs a user in (watch list and settings of their own). The market
+    // clock is the server's, at whatever moment a test sets it to.
     bool start()
     {
         if (!home.isValid())
             return false;
+        Viroz::MarketClock::setSource([this] { return server.server->clock().serverTime(); });
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
         Viroz::CacheManager *cache = Viroz::CacheManager::instance();

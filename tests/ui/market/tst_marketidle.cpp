@@ -28,6 +28,7 @@ private slots:
     void aReplyRepaintsTheCellsItChanges_data();
     void aReplyRepaintsTheCellsItChanges();
     void aHiddenPageAsksForNothing();
+    void aClosedMarketsTicksAskNothing();
 
 private:
     Session session;
@@ -180,6 +181,50 @@ void tst_MarketIdle::aHiddenPageAsksForNothing()
     QTRY_VERIFY_WITH_TIMEOUT(
         !SubscribeManager::instance()->codesOf(centre).isEmpty(), BoxTesting::Server::TIMEOUT);
     QVERIFY(centre->refresh() && centre->refresh()->isActive());
+}
+
+// The shown list is asked for on each tick while the market trades, once more on the first tick
+// after it closed (the close's figures), then not at all while it stays closed, and again from
+// the next day's call auction on; the timer keeps running for that.
+void tst_MarketIdle::aClosedMarketsTicksAskNothing()
+{
+    QWidget window;
+    window.resize(1000, 725);
+    auto *panel = new PlatePanel(&window);
+    panel->resize(1000, 725);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    panel->getStockInfo(PlateTypeBoards, 0);
+    PlateContainer *centre = panel->container();
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->listRows().isEmpty(), BoxTesting::Server::TIMEOUT);
+    const auto restore = qScopeGuard(
+        [this] { session.server.server->setFixedClock(BoxTesting::Server::clock()); });
+    const QDate day(2020, 8, 13);
+    const auto at = [](const QDate &date, const QTime &time) {
+        return LocalServer::clockAt(QDateTime(date, time, Qt::OffsetFromUTC, 8 * 3600));
+    };
+    // Requests of a tick, counted once the server has answered them: those expected are waited
+    // for, one too many is still seen.
+    const auto tickAsks = [&](int expected) {
+        session.settle();
+        centre->timerFired();
+        session.server.waitForCount(QStringLiteral("getPCQuoteSort"), expected, 60000);
+        session.server.waitForQuiet();
+        return session.rankingRequests().size();
+    };
+    // The fixture's 11:30, the morning's last minute.
+    QCOMPARE(tickAsks(1), 1);
+    session.server.server->setFixedClock(at(day, QTime(15, 1, 10)));
+    QCOMPARE(tickAsks(1), 1);
+    QCOMPARE(tickAsks(0), 0);
+    QCOMPARE(tickAsks(0), 0);
+    QVERIFY(centre->refresh() && centre->refresh()->isActive());
+    // A weekend asks nothing at the hours of a session.
+    session.server.server->setFixedClock(at(day.addDays(2), QTime(10, 0)));
+    QCOMPARE(tickAsks(0), 0);
+    session.server.server->setFixedClock(at(day.addDays(4), QTime(9, 15)));
+    QCOMPARE(tickAsks(1), 1);
+    QCOMPARE(tickAsks(1), 1);
 }
 
 QTEST_MAIN(tst_MarketIdle)

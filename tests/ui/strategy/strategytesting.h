@@ -156,11 +156,17 @@ class Fixture
 public:
     ~Fixture() { MarketClock::setSource({}); }
 
-    bool start()
+    // The server's clock is clockNow's date and time of day, read in China time; the pushes of
+    // an earlier test no longer stand.
+    void holdClock()
     {
-        // The market's moment is clockNow's date and time of day, read in China time.
         MarketClock::setSource(
             [this] { return ChinaTime::toSecsSinceEpoch(clockNow.date(), clockNow.time()); });
+    }
+
+    bool start()
+    {
+        holdClock();
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
         CacheManager *cache = CacheManager::instance();
@@ -201,6 +207,7 @@ public:
     {
         settle();
         clockNow = QDateTime(kPoolDay, QTime(11, 30));
+        holdClock();
         CacheManager::instance()->setDeepStyle();
         panel = nullptr;
     }

@@ -32,6 +32,7 @@ private slots:
     void reconnectionWhileHiddenAsksNothing_data();
     void reconnectionWhileHiddenAsksNothing();
     void replayedDayIsToday();
+    void replayedPoolMovesAtNight();
 
 private:
     std::unique_ptr<MasterStocksPanel> openPanel() { return f.open(1, QSize(1400, 800), true); }
@@ -241,6 +242,60 @@ void tst_MasterPoolTimers::replayedDayIsToday()
         = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
     QDir().mkpath(folder);
     QVERIFY(page->grab().save(folder + QStringLiteral("/pool-replayed-day.png")));
+}
+
+// At 20:00 a replaying server's clock stands on the day replayed at that time of day, long after
+// the pool's hours, while its pushes (the indices every subscription carries) show the replayed
+// market's moment: the market clock stands there, so each tick asks the pool's quotes again, the
+// rows in view are subscribed, and the server's own pushes move them between ticks.
+void tst_MasterPoolTimers::replayedPoolMovesAtNight()
+{
+    const QDateTime night
+        = ChinaTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(kPoolDay, QTime(20, 0)));
+    const Fixtures::MarketClock replay = LocalServer::replayAt(night, 3);
+    QCOMPARE(replay.date, ChinaTime::dateNumber(kPoolDay));
+    server.server->setFixedClock(replay);
+    const auto restore
+        = qScopeGuard([this] { server.server->setFixedClock(BoxTesting::Server::clock()); });
+    clockNow = serverTime();
+    QCOMPARE(clockNow, night);
+
+    auto page = openPanel();
+    page->strategyTimer()->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(poolShown(), kSlowWait);
+    QVERIFY(server.waitForSubscriptions(kSlowWait));
+    f.settle();
+
+    // The replay moves on: the indices' pushes put the market clock at its moment, hours before
+    // the server's time of day, on the same day.
+    const Fixtures::MarketClock later = LocalServer::replayAt(night.addSecs(30), 3);
+    server.server->setFixedClock(later);
+    const QDateTime pushedMoment = ChinaTime::fromSecsSinceEpoch(later.quoteTime());
+    QTRY_COMPARE_WITH_TIMEOUT(MarketClock::now(), pushedMoment, kSlowWait);
+    QCOMPARE(MarketClock::today(), kPoolDay);
+    QCOMPARE(clockNow, night);
+
+    page->onRefreshStartegyTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(poolAt(later), kSlowWait);
+    QCOMPARE(poolQuoteRequests(), 1);
+    QCOMPARE(server.count(kHistory), 0);
+
+    // The rows in view are subscribed; the next minutes reach them as pushes, unasked.
+    QTRY_VERIFY_WITH_TIMEOUT(!page->pushCodes().isEmpty(), kSlowWait);
+    QVERIFY(server.waitForSubscriptions(kSlowWait));
+    const QString first = page->poolModel()->m_stockList.at(0).dtSecCode;
+    QVERIFY(page->pushCodes().contains(first));
+    const Fixtures::MarketClock pushed = LocalServer::replayAt(night.addSecs(60), 3);
+    server.server->setFixedClock(pushed);
+    const float pushedPrice = Fixtures::realtimeQuote(first, pushed).fNow;
+    QVERIFY(pushedPrice != Fixtures::realtimeQuote(first, later).fNow);
+    QTRY_COMPARE_WITH_TIMEOUT(page->poolModel()->m_stockList.at(0).now, pushedPrice, kSlowWait);
+    QCOMPARE(poolQuoteRequests(), 1);
+
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    QVERIFY(page->grab().save(folder + QStringLiteral("/pool-replayed-at-night.png")));
 }
 
 QTEST_MAIN(tst_MasterPoolTimers)
