@@ -304,8 +304,7 @@ void tst_MasterLandscape::lastTitlesReadWhole()
             drawn << op.text;
         QVERIFY2(drawn.contains(title), qPrintable(drawn.join(QLatin1Char(' '))));
     }
-    QVERIFY(page->grab().save(QCoreApplication::applicationDirPath()
-        + QStringLiteral("/screens/strategy/landscape-last-titles.png")));
+    QVERIFY(page->grab().save(screens() + QStringLiteral("/landscape-last-titles.png")));
 }
 
 void tst_MasterLandscape::headerClicks()
@@ -578,9 +577,7 @@ void tst_MasterLandscape::foreignAndMissingRepliesChangeNothing()
 
 void tst_MasterLandscape::savesScreens()
 {
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
-    QDir().mkpath(folder);
+    const QString folder = screens();
     for (int skin : { 1, 2 }) {
         if (skin == 2)
             CacheManager::instance()->setClassicStyle();
