@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,6 +39,16 @@
 namespace StrategyTesting {
 
 using namespace Viroz;
+
+// The folder the page tests leave their pictures in, made if missing: on a fresh build it exists
+// only once something has made it, and no test function may count on another having run first.
+inline QString screens()
+{
+    const QString folder
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
+    QDir().mkpath(folder);
+    return folder;
+}
 
 // A calendar's header row as it reads, and the Chinese short day names it should read from the
 // locale's first day of the week on, whatever the system language.

@@ -304,11 +304,7 @@ void tst_MasterLandscape::lastTitlesReadWhole()
             drawn << op.text;
         QVERIFY2(drawn.contains(title), qPrintable(drawn.join(QLatin1Char(' '))));
     }
-    // The first screen of a fresh build tree makes the folder.
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(page->grab().save(folder + QStringLiteral("/landscape-last-titles.png")));
+    QVERIFY(page->grab().save(screens() + QStringLiteral("/landscape-last-titles.png")));
 }
 
 void tst_MasterLandscape::headerClicks()
@@ -581,9 +577,7 @@ void tst_MasterLandscape::foreignAndMissingRepliesChangeNothing()
 
 void tst_MasterLandscape::savesScreens()
 {
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
-    QDir().mkpath(folder);
+    const QString folder = screens();
     for (int skin : { 1, 2 }) {
         if (skin == 2)
             CacheManager::instance()->setClassicStyle();

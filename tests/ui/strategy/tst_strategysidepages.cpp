@@ -54,13 +54,7 @@ QDateTime fixedNow()
     return QDateTime(day, QTime(11, 30));
 }
 
-QString screens()
-{
-    const QString folder
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/screens/strategy");
-    QDir().mkpath(folder);
-    return folder;
-}
+using StrategyTesting::screens;
 
 } // namespace
 
