@@ -125,6 +125,9 @@ void tst_StrategySidePages::initTestCase()
 
 void tst_StrategySidePages::init()
 {
+    // A request an earlier test's page sent may still wait in a connection's queue on a busy
+    // machine: everything sent before the hubs' answered marks has reached the server.
+    BoxTesting::settleHubs();
     server.waitForQuiet();
     server.seen.clear();
     server.records.clear();
@@ -209,6 +212,8 @@ void tst_StrategySidePages::analysisSectionClicks()
     QFETCH(int, field);
     QFETCH(int, direction);
     auto page = openAnalysis();
+    // The ticks are the test's: on a busy machine the page's own could land among the clicks.
+    page->refreshTimer()->stop();
     QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
     for (int section : clicks)
