@@ -31,6 +31,16 @@ private slots:
     void aClosedMarketsTicksAskNothing();
 
 private:
+    // The market centre shown in window; null when the window never came on screen.
+    static PlatePanel *showPanel(QWidget &window)
+    {
+        window.resize(1000, 725);
+        auto *panel = new PlatePanel(&window);
+        panel->resize(1000, 725);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) ? panel : nullptr;
+    }
+
     Session session;
 };
 
@@ -42,11 +52,8 @@ void tst_MarketIdle::initTestCase()
 void tst_MarketIdle::aTickAsksForTheShownListOnce()
 {
     QWidget window;
-    window.resize(1000, 725);
-    auto *panel = new PlatePanel(&window);
-    panel->resize(1000, 725);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlatePanel *panel = showPanel(window);
+    QVERIFY(panel);
     panel->getStockInfo(PlateTypePlates, 0);
     PlateContainer *centre = panel->container();
     QTRY_VERIFY_WITH_TIMEOUT(!centre->listRows().isEmpty(), BoxTesting::Server::TIMEOUT);
@@ -77,11 +84,8 @@ void tst_MarketIdle::aReplyRepaintsTheCellsItChanges()
     QFETCH(int, tab);
     QFETCH(int, column);
     QWidget window;
-    window.resize(1000, 725);
-    auto *panel = new PlatePanel(&window);
-    panel->resize(1000, 725);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlatePanel *panel = showPanel(window);
+    QVERIFY(panel);
     panel->getStockInfo(PlateType(tab), 0);
     PlateContainer *centre = panel->container();
     StockListView *list = tab == PlateTypeBoards ? centre->boardStockList()
@@ -155,11 +159,8 @@ void tst_MarketIdle::aReplyRepaintsTheCellsItChanges()
 void tst_MarketIdle::aHiddenPageAsksForNothing()
 {
     QWidget window;
-    window.resize(1000, 725);
-    auto *panel = new PlatePanel(&window);
-    panel->resize(1000, 725);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlatePanel *panel = showPanel(window);
+    QVERIFY(panel);
     PlateContainer *centre = panel->container();
     QTRY_VERIFY_WITH_TIMEOUT(!centre->listRows().isEmpty(), BoxTesting::Server::TIMEOUT);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -189,11 +190,8 @@ void tst_MarketIdle::aHiddenPageAsksForNothing()
 void tst_MarketIdle::aClosedMarketsTicksAskNothing()
 {
     QWidget window;
-    window.resize(1000, 725);
-    auto *panel = new PlatePanel(&window);
-    panel->resize(1000, 725);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PlatePanel *panel = showPanel(window);
+    QVERIFY(panel);
     panel->getStockInfo(PlateTypeBoards, 0);
     PlateContainer *centre = panel->container();
     QTRY_VERIFY_WITH_TIMEOUT(!centre->listRows().isEmpty(), BoxTesting::Server::TIMEOUT);
