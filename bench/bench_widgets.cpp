@@ -38,8 +38,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -80,9 +82,34 @@ struct Screen
     MyStocksView view;
 };
 
+// Counts the paint events of a widget's tables: a round that paints nothing would time no more
+// than the model's bookkeeping. A filter on the viewports alone leaves the other events untouched.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>())
+            area->viewport()->installEventFilter(this);
+    }
+    qint64 paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    qint64 m_paints = 0;
+};
+
 void pushes(benchmark::State &state, int rows, bool refill)
 {
     Screen screen(rows);
+    const PaintCounter painted(&screen.view);
     RDQuoteData *model = screen.view.quoteModel();
     const RDQuoteSortDescAdapter adapter;
     int n = 0;
@@ -107,6 +134,10 @@ void pushes(benchmark::State &state, int rows, bool refill)
         stopCounting("watchPush" + std::to_string(rows) + (refill ? "/reference " : "/viroz ")
             + std::to_string(state.iterations()) + " pushes");
     state.SetItemsProcessed(state.iterations());
+    state.counters["paints_per_push"] = double(painted.paints())
+        / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    if (painted.paints() == 0)
+        state.SkipWithError("the pushes painted nothing");
 }
 
 // Also prints how a push scales from 100 to 5,000 rows.
