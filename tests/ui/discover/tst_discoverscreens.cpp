@@ -120,6 +120,11 @@ void tst_DiscoverScreens::cleanup()
 
 void tst_DiscoverScreens::openAndSettle(bool preOpen)
 {
+    // An earlier row's pushes still on their way land before the clock moves: a push of that
+    // row's moment, coming after, would stand as the market's.
+    BoxTesting::settleHubs();
+    m_server.waitForQuiet();
+    QCoreApplication::processEvents();
     const Fixtures::MarketClock clock = marketClock(preOpen);
     m_server.server->setFixedClock(clock);
     MarketClock::setSource([clock] { return clock.unixTime(); });
