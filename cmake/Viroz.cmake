@@ -5,11 +5,14 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 # ccache: keyed on paths relative to the source root, so that a fresh clone in another folder
-# (as CI makes) hits the compilations of earlier builds on this machine.
+# (as CI makes) hits the compilations of earlier builds on this machine. Depend mode keys a
+# compilation on the headers the compiler reports rather than on its preprocessed text: ccache
+# then never runs the preprocessor, which cost a build with an empty cache a quarter more time.
 find_program(VIROZ_CCACHE ccache)
 if(VIROZ_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER
       ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_DEPEND=true
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${VIROZ_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})

@@ -162,47 +162,62 @@ public:
 
     // Writes field I of record; after bytes is the room the fields that follow the record (when
     // it is nested) reserved, which every refill of the room keeps.
-    template<typename R, size_t I, size_t after = 0>
-    QUELT_ALWAYS_INLINE void put(const R &record)
+    template<typename R, size_t I>
+    QUELT_ALWAYS_INLINE void put(const R &record, size_t after = 0)
     {
         constexpr auto f = std::get<I>(fieldsOf<R>);
-        using T = typename std::decay_t<decltype(f)>::Type;
-        constexpr size_t rest = inlineBytesFrom<R, I + 1>() + after;
-        const T &value = record.*(f.member);
-        if constexpr ((f.flags & OmitEmpty) != 0) {
-            if (Codec<T>::isEmpty(value))
-                return;
-        }
+        putValue(record.*(f.member), f.tag, (f.flags & OmitEmpty) != 0,
+            inlineBytesFrom<R, I + 1>() + after);
+    }
+
+    template<typename R, size_t... I>
+    QUELT_ALWAYS_INLINE void putAll(
+        const R &record, [[maybe_unused]] size_t after, std::index_sequence<I...>)
+    {
+        (put<R, I>(record, after), ...);
+    }
+
+    QUELT_ALWAYS_INLINE void finish() { m_buffer.setWritePointer(m_p); }
+
+private:
+    // The body of put(), by type: forced inline where the codec is compiled for speed, its
+    // arguments are constants and fold as if written per field; otherwise the fields of a type
+    // share it. rest: the room the fields after this one reserved.
+    template<typename T>
+    QUELT_ALWAYS_INLINE void putValue(const T &value, uint16_t tag, bool omitEmpty, size_t rest)
+    {
+        if (omitEmpty && Codec<T>::isEmpty(value))
+            return;
         if constexpr (writesByFieldList<T>) {
             // Rows carry several small nested records: their fields are written on from here
             // instead of through a call each.
             ensure(3 + inlineBytesFrom<T, 0>() + 1 + rest);
-            head(f.tag, FT_MESSAGE_START);
+            head(tag, FT_MESSAGE_START);
             m_last = 0;
-            putAll<T, rest + 1>(value, std::make_index_sequence<fieldCountOf<T>>());
+            putAll(value, rest + 1, std::make_index_sequence<fieldCountOf<T>>());
             *m_p++ = char(FT_MESSAGE_STOP);
-            m_last = f.tag;
+            m_last = tag;
             return;
         }
         if constexpr (isVarintKind<T>) {
             const uint64_t u = Codec<T>::encode(value);
             if (u == 0) {
-                head(f.tag, FT_ZERO);
+                head(tag, FT_ZERO);
             } else {
-                head(f.tag, FT_VARINT);
+                head(tag, FT_VARINT);
                 varint(u);
             }
         } else if constexpr (std::is_same_v<T, bool>) {
-            head(f.tag, value ? FT_TRUE : FT_FALSE);
+            head(tag, value ? FT_TRUE : FT_FALSE);
         } else if constexpr (std::is_same_v<T, float>) {
-            head(f.tag, FT_FLOAT);
+            head(tag, FT_FLOAT);
             uint32_t bits;
             std::memcpy(&bits, &value, 4);
             bits = __builtin_bswap32(bits);
             std::memcpy(m_p, &bits, 4);
             m_p += 4;
         } else if constexpr (std::is_same_v<T, double>) {
-            head(f.tag, FT_DOUBLE);
+            head(tag, FT_DOUBLE);
             uint64_t bits;
             std::memcpy(&bits, &value, 8);
             bits = __builtin_bswap64(bits);
@@ -212,38 +227,43 @@ public:
             // Most texts of a row are blank: those take no call.
             if (value.isEmpty()) {
                 ensure(5 + rest);
-                head(f.tag, FT_STRING);
+                head(tag, FT_STRING);
                 *m_p++ = 0;
                 return;
             }
-            if (!aside([&](FieldWriter &w) { return w.putShortText(f.tag, value, rest); }))
-                aside([&](FieldWriter &w) { return w.general(f.tag, value, rest); });
+            if (!shortTextAside(tag, value, rest))
+                generalAside(tag, value, rest);
         } else {
-            aside([&](FieldWriter &w) { return w.general(f.tag, value, rest); });
+            generalAside(tag, value, rest);
         }
     }
 
-    template<typename R, size_t after, size_t... I>
-    QUELT_ALWAYS_INLINE void putAll(const R &record, std::index_sequence<I...>)
-    {
-        (put<R, I, after>(record), ...);
-    }
-
-    QUELT_ALWAYS_INLINE void finish() { m_buffer.setWritePointer(m_p); }
-
-private:
     // Runs an out-of-line path on a copy of the writer and takes over where the copy stands. The
     // writer's own address is then never taken, so its position and last tag stay in registers;
     // otherwise every byte written through the position could, for the compiler, change them.
-    template<typename F>
-    QUELT_ALWAYS_INLINE auto aside(F &&path)
+    // The out-of-line paths are taken by type, not by field, so that a record's fields share
+    // their code: a field of its own for each would be compiled as often as there are fields.
+    QUELT_ALWAYS_INLINE void takeOver(const FieldWriter &copy)
     {
-        FieldWriter copy(*this);
-        const auto result = path(copy);
         m_p = copy.m_p;
         m_limit = copy.m_limit;
         m_last = copy.m_last;
-        return result;
+    }
+
+    QUELT_ALWAYS_INLINE bool shortTextAside(uint16_t tag, const QString &text, size_t room)
+    {
+        FieldWriter copy(*this);
+        const bool written = copy.putShortText(tag, text, room);
+        takeOver(copy);
+        return written;
+    }
+
+    template<typename T>
+    QUELT_ALWAYS_INLINE void generalAside(uint16_t tag, const T &value, size_t room)
+    {
+        FieldWriter copy(*this);
+        copy.general(tag, value, room);
+        takeOver(copy);
     }
 
     QUELT_ALWAYS_INLINE void load(uint16_t last)
@@ -336,14 +356,13 @@ private:
     }
 
     template<typename T>
-    QUELT_OUT_OF_LINE bool general(uint16_t tag, const T &value, size_t room)
+    QUELT_OUT_OF_LINE void general(uint16_t tag, const T &value, size_t room)
     {
         m_buffer.setWritePointer(m_p);
         m_os.setLastTag(m_last);
         Codec<T>::writeField(m_os, tag, value);
         load(tag);
         ensure(room);
-        return true;
     }
 
     BaseOutputStream &m_os;
@@ -375,30 +394,41 @@ public:
     {
         constexpr auto f = std::get<I>(fieldsOf<R>);
         using T = typename std::decay_t<decltype(f)>::Type;
+        constexpr uint16_t previous = I == 0 ? 0 : std::get<(I > 0 ? I - 1 : 0)>(fieldsOf<R>).tag;
+        const T &(*blank)() = nullptr;
+        if constexpr (!std::is_abstract_v<R>)
+            blank = &blankField<R, I>;
+        getValue(record.*(f.member), f.tag, previous, (f.flags & Required) != 0, blank);
+    }
+
+    // The body of get(), by type: forced inline where the codec is compiled for speed, its
+    // arguments are constants and fold as if written per field; otherwise the fields of a type
+    // share it. blank gives the field's value in a blank record (null: the record is abstract).
+    template<typename T>
+    QUELT_ALWAYS_INLINE void getValue(
+        T &value, uint16_t tag, uint16_t previous, bool required, const T &(*blank)())
+    {
         constexpr uint8_t a = Codec<T>::kAcceptA;
         constexpr uint8_t b = Codec<T>::kAcceptB;
-        T &value = record.*(f.member);
         // As the writer lays a record out, each field follows the one listed before it with a
         // one-byte head, which is then a constant: a number is read with one check of the
         // length and one of the head.
         if constexpr (isVarintKind<T> || std::is_same_v<T, float> || std::is_same_v<T, double>) {
-            constexpr uint16_t previous
-                = I == 0 ? 0 : std::get<(I > 0 ? I - 1 : 0)>(fieldsOf<R>).tag;
-            if constexpr (f.tag >= previous && f.tag - previous < 15) {
-                if (m_last == previous && getFast<T, uint8_t((f.tag - previous) << 4)>(value)) {
-                    m_last = f.tag;
+            if (tag >= previous && tag - previous < 15) {
+                if (m_last == previous && getFast(value, uint8_t((tag - previous) << 4))) {
+                    m_last = tag;
                     return;
                 }
             }
         }
-        const uint16_t gap = uint16_t(f.tag - m_last);
+        const uint16_t gap = uint16_t(tag - m_last);
         // The head the writer uses for this field: one byte for a gap under 15, else three.
         size_t headSize = 0;
         if (gap < 15) {
             if (m_p < m_end && (*m_p >> 4) == gap)
                 headSize = 1;
-        } else if (m_end - m_p >= 3 && *m_p >= 0xF0 && m_p[1] == uint8_t(f.tag >> 8)
-            && m_p[2] == uint8_t(f.tag)) {
+        } else if (m_end - m_p >= 3 && *m_p >= 0xF0 && m_p[1] == uint8_t(tag >> 8)
+            && m_p[2] == uint8_t(tag)) {
             headSize = 3;
         }
         if (headSize) {
@@ -406,22 +436,26 @@ public:
             if (type == a || type == b) {
                 if constexpr (readsByFieldList<T>) {
                     m_p += headSize;
-                    m_last = f.tag;
+                    m_last = tag;
                     getNested(value);
                     return;
                 }
                 if (getInline(type, value, headSize)) {
-                    m_last = f.tag;
+                    m_last = tag;
                     return;
                 }
                 // The head is the wanted field's; the payload is read by the general reader.
                 m_p += headSize;
-                m_last = f.tag;
-                aside([&](FieldReader &r) { r.readPayloadAside(type, value); });
+                m_last = tag;
+                FieldReader copy(*this, m_last);
+                copy.readPayloadAside(type, value);
+                takeOver(copy);
                 return;
             }
         }
-        aside([&](FieldReader &r) { r.readFieldAside<R, I>(record); });
+        FieldReader copy(*this, m_last);
+        copy.readFieldAside(tag, required, value, blank);
+        takeOver(copy);
     }
 
     template<typename R, size_t... I>
@@ -446,14 +480,15 @@ public:
     }
 
 private:
-    // A reader of a nested record's fields from where this one stands.
-    QUELT_ALWAYS_INLINE FieldReader(const FieldReader &outer, int)
+    // A reader from where this one stands, with last as the last tag read: 0 for a nested
+    // record's fields, the outer reader's own for a copy that runs an out-of-line path.
+    QUELT_ALWAYS_INLINE FieldReader(const FieldReader &outer, uint16_t last)
         : m_is(outer.m_is)
         , m_buffer(outer.m_buffer)
         , m_base(outer.m_base)
         , m_end(outer.m_end)
         , m_p(outer.m_p)
-        , m_last(0)
+        , m_last(last)
     { }
 
     // A nested record's fields and end marker, read on from here instead of through a call per
@@ -469,19 +504,34 @@ private:
             ++m_p;
             return;
         }
-        aside([](FieldReader &r) { r.skipToEndAside(); });
+        FieldReader copy(*this, m_last);
+        copy.skipToEndAside();
+        takeOver(copy);
     }
 
     // Runs an out-of-line path on a copy of the reader and takes over where the copy stands, so
     // that the reader's own address is never taken and its position stays in a register.
-    template<typename F>
-    QUELT_ALWAYS_INLINE void aside(F &&path)
+    // The out-of-line paths run on a copy of the reader, which this one takes over after them, so
+    // that the reader's own address is never taken and its position stays in a register. They are
+    // compiled by type rather than by field, so that a record's fields share their code.
+    QUELT_ALWAYS_INLINE void takeOver(const FieldReader &copy)
     {
-        FieldReader copy(*this, 0);
-        copy.m_last = m_last;
-        path(copy);
         m_p = copy.m_p;
         m_last = copy.m_last;
+    }
+
+    // What an absent field of a record reads as: one blank record for all its fields.
+    template<typename R>
+    QUELT_OUT_OF_LINE static const R &blankRecord()
+    {
+        static const R blank {};
+        return blank;
+    }
+
+    template<typename R, size_t I>
+    static const auto &blankField()
+    {
+        return blankRecord<R>().*(std::get<I>(fieldsOf<R>).member);
     }
 
     QUELT_OUT_OF_LINE void skipToEndAside()
@@ -501,26 +551,21 @@ private:
         reload();
     }
 
-    template<typename R, size_t I>
-    QUELT_OUT_OF_LINE void readFieldAside(R &record)
+    template<typename T>
+    QUELT_OUT_OF_LINE void readFieldAside(
+        uint16_t tag, bool required, T &value, const T &(*blank)())
     {
-        constexpr auto f = std::get<I>(fieldsOf<R>);
-        using T = typename std::decay_t<decltype(f)>::Type;
-        constexpr bool required = (f.flags & Required) != 0;
-        T &value = record.*(f.member);
         sync();
         if (!m_is.readsOver()) {
-            m_is.readField(f.tag, value, required);
+            m_is.readField(tag, value, required);
         } else {
             const uint8_t type
-                = m_is.skipToField(f.tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
+                = m_is.skipToField(tag, Codec<T>::kAcceptA, Codec<T>::kAcceptB, required);
             if (type == FT_NONE) {
-                if constexpr (std::is_abstract_v<R>) {
+                if (blank)
+                    value = blank();
+                else
                     value = T {};
-                } else {
-                    static const R blank {};
-                    value = blank.*(f.member);
-                }
             } else {
                 emptyForReading(value);
                 Codec<T>::readPayload(m_is, type, value);
@@ -543,8 +588,8 @@ private:
     }
 
     // Reads a number whose head, if it is the expected field's, is gapBits | its wire type.
-    template<typename T, uint8_t gapBits>
-    QUELT_ALWAYS_INLINE bool getFast(T &value)
+    template<typename T>
+    QUELT_ALWAYS_INLINE bool getFast(T &value, uint8_t gapBits)
     {
         const size_t available = size_t(m_end - m_p);
         if constexpr (std::is_same_v<T, float>) {
