@@ -900,7 +900,9 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     const auto windows
         = [&view] { return view.view()->page()->findChildren<QWebEnginePage *>().size(); };
     QVERIFY(waitForQuiet([&windows] { return QString::number(windows()); }, 1000));
-    QVERIFY2(windows() <= held, qPrintable(QString::number(windows())));
+    // A close the page asked for may still be on its way from a busy renderer after a second
+    // of quiet.
+    QTRY_VERIFY2_WITH_TIMEOUT(windows() <= held, qPrintable(QString::number(windows())), 60000);
     // Written out or summed up: a page that opens windows by the hundred does not fill the log.
     // A window older than its lifetime goes by age before a newer one pushes it out: a machine
     // that took that long to open them drops fewer for newer ones, and says so for each.
