@@ -333,7 +333,7 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
     HttpServer server(Viroz::RestServiceConfig {});
     // The bodies must stay held while all of them arrive, which a loaded machine under the
     // sanitizers takes longer than the few seconds a client is given.
-    server.setRequestDeadline(120000);
+    server.setRequestDeadline(600000);
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);
 
@@ -364,7 +364,9 @@ void tst_HttpServer::boundsBodiesHeldAtOnce()
         return count;
     };
     // Half the budget is one client's: sixteen bodies of 1 MiB are held, the others refused.
-    QTRY_COMPARE_WITH_TIMEOUT(refused(), kHolders - 16, 60000);
+    // 24 MiB through the sanitizers' sockets took 2.5 s on a core of its own and over a minute
+    // with two test commands sharing two cores.
+    QTRY_COMPARE_WITH_TIMEOUT(refused(), kHolders - 16, 180000);
 
     QElapsedTimer waited;
     waited.start();

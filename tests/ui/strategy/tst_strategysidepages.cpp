@@ -155,6 +155,8 @@ std::unique_ptr<BladeTodayView> tst_StrategySidePages::openSignals()
 void tst_StrategySidePages::analysisFirstReplySortsByChangeOnce()
 {
     auto page = openAnalysis();
+    // On a busy machine the page's own tick could come before the quiet this test waits for.
+    page->refreshTimer()->stop();
     QVERIFY(server.waitForCount(kAnalysis, 1));
     QTRY_VERIFY_WITH_TIMEOUT(page->model()->rowCount() > 0, BoxTesting::Server::TIMEOUT);
     server.waitForQuiet();
