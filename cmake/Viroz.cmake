@@ -7,7 +7,9 @@ endif()
 # ccache: keyed on paths relative to the source root, so that a fresh clone in another folder
 # (as CI makes) hits the compilations of earlier builds on this machine. Depend mode keys a
 # compilation on the headers the compiler reports rather than on its preprocessed text: ccache
-# then never runs the preprocessor, which cost a build with an empty cache a quarter more time.
+# then does not run the preprocessor, which cost a build with an empty cache a quarter more time.
+# Sources compiled with a precompiled header (the tests) are the exception: ccache leaves depend
+# mode for them and preprocesses each.
 find_program(VIROZ_CCACHE ccache)
 if(VIROZ_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER
