@@ -235,10 +235,9 @@ function(viroz_tests)
       endif()
     endif()
     add_test(NAME ${folder}/${base} COMMAND ${target})
-    # A test takes two minutes at most under the sanitizers on
-    # a machine to itself, and a few times that beside other work: ctest's limit and QTest's
-    # watchdog of a test function (five minutes of its own) stop only a test that has hung, on a
-    # machine ten times slower too.
+    # A test takes two minutes at most under the sanitizers on a machine to itself, and a few
+    # times that beside other work: ctest's limit and QTest's watchdog of a test function (five
+    # minutes of its own) stop only a test that has hung, on a machine ten times slower too.
     set_tests_properties(${folder}/${base} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VIROZ_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:${VIROZ_TEST_ASAN_OPTIONS};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1;QTEST_FUNCTION_TIMEOUT=1200000"
       TIMEOUT 1200)

@@ -381,8 +381,8 @@ void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
                 return;
             // The 120-minute tab is asked as 60-minute bars, twice the count.
             const KLineReq req = decodeRequest<KLineReq>(request);
-            const bool twoHours = req.eKLineType == E_KLT_60_MIN && req.iCount == 2 * view->wantedCount
-                && view->drawCount <= 500;
+            const bool twoHours = req.eKLineType == E_KLT_60_MIN
+                && req.iCount == 2 * view->wantedCount && view->drawCount <= 500;
             asked << (twoHours ? int(E_KLT_120_MIN) : int(req.eKLineType));
             sinceLastAsked.start();
         });
