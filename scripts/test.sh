@@ -4,8 +4,23 @@
 # test headless (unit, widget, end-to-end, each benchmark once briefly, and a short fuzz run),
 # printing ctest's summary. The optimised tree that scripts/run.sh starts is not built here:
 # scripts/build-release.sh builds it, and CI runs both.
+#
+# Usage: bash scripts/test.sh [--optimised clang|gcc] [ctest options...]
+#   --optimised COMPILER  the same suite built optimised without sanitizers, with that compiler
+#                         (build/opt-clang or build/opt-gcc; no fuzz run): a test must pass as the
+#                         optimised program runs as well as under the sanitizers' slower pace.
+# Any other argument goes to ctest (e.g. -R network/ to run one folder's tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+optimised=""
+if [ "${1:-}" = "--optimised" ] || [[ "${1:-}" == --optimised=* ]]; then
+  if [ "$1" = "--optimised" ]; then optimised="${2:-}"; shift 2 || shift; else optimised="${1#*=}"; shift; fi
+  case "$optimised" in
+    clang|gcc) ;;
+    *) echo "usage: bash scripts/test.sh [--optimised clang|gcc] [ctest options...]" >&2; exit 2 ;;
+  esac
+fi
 
 bash scripts/install-deps.sh
 
@@ -17,13 +32,26 @@ ccache --max-size=8G >/dev/null
 # and line tables only as debug information (enough for the sanitizers' stack traces). Its
 # benchmarks run once each, briefly, under the sanitizers: a benchmark that no longer runs, or
 # whose code misuses memory, fails the tests.
-build=build/test
-debug_info="-O2 -gline-tables-only -DNDEBUG"
+if [ -z "$optimised" ]; then
+  build=build/test
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  debug_info="-O2 -gline-tables-only -DNDEBUG"
+  checks=(-DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON)
+elif [ "$optimised" = clang ]; then
+  build=build/opt-clang
+  compilers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  debug_info="-O2 -gline-tables-only -DNDEBUG"
+  checks=(-DVIROZ_SANITIZE=OFF -DVIROZ_BUILD_FUZZ=OFF)
+else
+  build=build/opt-gcc
+  compilers=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
+  debug_info="-O2 -g1 -DNDEBUG"
+  checks=(-DVIROZ_SANITIZE=OFF -DVIROZ_BUILD_FUZZ=OFF)
+fi
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$debug_info" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$debug_info" \
-  -DBUILD_SHARED_LIBS=ON -DVIROZ_SANITIZE=ON -DVIROZ_BUILD_FUZZ=ON -DVIROZ_BUILD_BENCH=ON \
+  -DBUILD_SHARED_LIBS=ON "${checks[@]}" -DVIROZ_BUILD_BENCH=ON \
   -DVIROZ_WERROR=ON >/dev/null
 cmake --build "$build"
 

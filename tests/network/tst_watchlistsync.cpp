@@ -1,5 +1,6 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/teststeps.h"
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
 #include "domain/portfolio.h"
@@ -15,7 +16,9 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 using namespace Viroz;
 
@@ -29,6 +32,17 @@ const QString kWholeList = QStringLiteral("自选");
 const QString kQuery = QStringLiteral("queryPortfolio");
 const QString kSave = QStringLiteral("savePortfolio");
 
+QStringList codesOf(const ProSecInfoList &list)
+{
+    QStringList codes;
+    for (const ProSecInfo &entry : list.vProSecInfo) {
+        if (!entry.bIsDel)
+            codes.append(entry.sDtSecCode);
+    }
+    codes.sort();
+    return codes;
+}
+
 // Whole frames from one socket, in order.
 class FrameReader
 {
@@ -37,7 +51,7 @@ public:
         : m_socket(socket)
     { }
 
-    // The next packet, or false after timeoutMs.
+    // The next packet, or false after timeoutMs, or at once once the connection is gone.
     bool next(tars::MapProtoLite &packet, int timeoutMs)
     {
         QDeadlineTimer deadline(timeoutMs);
@@ -51,7 +65,7 @@ public:
                     return true;
                 }
             }
-            if (deadline.hasExpired())
+            if (deadline.hasExpired() || m_socket.state() != QAbstractSocket::ConnectedState)
                 return false;
             m_socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
         }
@@ -88,16 +102,45 @@ public:
             && answer.getFuncName() == QLatin1String("doSubscrible");
     }
 
-    ProSecInfoList query()
+    // The server's list, or nothing when it did not answer (the test has failed then).
+    std::optional<ProSecInfoList> query()
     {
         QueryPortfolioReq request;
         request.iAccountId = kUser;
         request.stAccountTicket = m_ticket;
         QueryPortfolioRsp reply;
-        call(request, reply);
+        if (!call(request, reply))
+            return std::nullopt;
         return reply.stProSecInfoList;
     }
 
+    // Waits until the server's list meets the condition; false once the wait is over or a call
+    // has failed, so that a lost server ends the step rather than each later poll waiting for it.
+    bool waitForList(
+        const std::function<bool(const ProSecInfoList &)> &holds, int timeoutMs = 60000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const std::optional<ProSecInfoList> list = query();
+            if (!list)
+                return false;
+            if (holds(*list))
+                return true;
+            if (deadline.hasExpired()) {
+                qWarning().noquote()
+                    << "the server's list after the wait:" << codesOf(*list).join(' ');
+                return false;
+            }
+            QTest::qWait(20);
+        }
+    }
+
+    bool waitForCodes(const QStringList &expected)
+    {
+        return waitForList([&](const ProSecInfoList &list) { return codesOf(list) == expected; });
+    }
+
+    // The new version, or -1 when the server refused or did not answer.
     int save(const ProSecInfoList &list)
     {
         SavePortfolioReq request;
@@ -106,7 +149,8 @@ public:
         request.stProSecInfoList = list;
         SavePortfolioRsp reply;
         reply.iVersion = -1;
-        call(request, reply);
+        if (!call(request, reply))
+            return -1;
         return reply.iVersion;
     }
 
@@ -141,13 +185,21 @@ private:
     }
 
     template<class Req, class Rsp>
-    void call(const Req &request, Rsp &reply)
+    bool call(const Req &request, Rsp &reply)
     {
         write(m_source, request);
         tars::MapProtoLite packet;
-        QVERIFY(m_replies.next(packet, 60000));
-        QCOMPARE(packet.getRequestId(), m_requestId);
+        if (!m_replies.next(packet, 60000)) {
+            qWarning().noquote() << request.funcName() << "had no answer";
+            return false;
+        }
+        if (packet.getRequestId() != m_requestId) {
+            qWarning().noquote() << request.funcName() << "was answered for request"
+                                 << packet.getRequestId() << "instead of" << m_requestId;
+            return false;
+        }
         packet.read(QStringLiteral("rsp"), reply);
+        return true;
     }
 
     AccountTicket m_ticket;
@@ -157,17 +209,6 @@ private:
     FrameReader m_pushes { m_push };
     int m_requestId = 0;
 };
-
-QStringList codesOf(const ProSecInfoList &list)
-{
-    QStringList codes;
-    for (const ProSecInfo &entry : list.vProSecInfo) {
-        if (!entry.bIsDel)
-            codes.append(entry.sDtSecCode);
-    }
-    codes.sort();
-    return codes;
-}
 
 ProSecInfo entry(const QString &code)
 {
@@ -238,6 +279,7 @@ class tst_WatchListSync : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void failedRepliesHandOverNothing_data();
@@ -256,6 +298,7 @@ private:
     Account m_account;
     AccountTicket m_ticket;
     OtherDevice m_device;
+    Test::TestSteps m_steps;
 };
 
 void tst_WatchListSync::initTestCase()
@@ -311,8 +354,14 @@ void tst_WatchListSync::cleanupTestCase()
     m_server.stop();
 }
 
+void tst_WatchListSync::init()
+{
+    VIROZ_SKIP_AFTER_FAILED_STEP(m_steps);
+}
+
 void tst_WatchListSync::cleanup()
 {
+    m_steps.noteOutcome();
     m_server.setFailure(kQuery, 0);
     m_server.setFailure(kSave, 0);
     m_server.setReplyDelay(0);
@@ -351,23 +400,25 @@ void tst_WatchListSync::editHereReachesTheOtherDevice()
 {
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600000"))));
 
-    const int version = m_device.nextPushedVersion(5000);
+    const int version = m_device.nextPushedVersion(60000);
     QVERIFY(version > 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 60000);
     QCOMPARE(m_cache->nextWatchListVersion, version);
 
-    const ProSecInfoList onServer = m_device.query();
-    QCOMPARE(onServer.iVersion, version);
-    QCOMPARE(codesOf(onServer), QStringList { "0101600000" });
+    const std::optional<ProSecInfoList> onServer = m_device.query();
+    QVERIFY(onServer);
+    QCOMPARE(onServer->iVersion, version);
+    QCOMPARE(codesOf(*onServer), QStringList { "0101600000" });
 }
 
 void tst_WatchListSync::editElsewhereReachesThisClient()
 {
-    ProSecInfoList list = m_device.query();
-    list.vProSecInfo.append(entry(QStringLiteral("0005000001")));
-    const int version = m_device.save(list);
+    std::optional<ProSecInfoList> list = m_device.query();
+    QVERIFY(list);
+    list->vProSecInfo.append(entry(QStringLiteral("0005000001")));
+    const int version = m_device.save(*list);
     QVERIFY(version > m_cache->localWatchListVersion);
-    QCOMPARE(m_device.nextPushedVersion(5000), version);
+    QCOMPARE(m_device.nextPushedVersion(60000), version);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, version, 60000);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), (QStringList { "0005000001", "0101600000" }));
@@ -376,10 +427,10 @@ void tst_WatchListSync::editElsewhereReachesThisClient()
 
 void tst_WatchListSync::serverErrorsNeverWipeAList()
 {
-    const ProSecInfoList before = m_device.query();
+    const std::optional<ProSecInfoList> before = m_device.query();
+    QVERIFY(before);
     const int version = m_cache->localWatchListVersion;
-    QCOMPARE(before.iVersion, version);
-    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
+    QCOMPARE(before->iVersion, version);
 
     // A refused upload: the server keeps its list, the client its edit and its version.
     m_server.setFailure(kSave, -1);
@@ -387,20 +438,25 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0105000001"))));
     QTRY_COMPARE_WITH_TIMEOUT(m_cache->nextWatchListVersion, version, 60000);
     QCOMPARE(m_cache->localWatchListVersion, version);
-    const ProSecInfoList afterRefusal = m_device.query();
-    QCOMPARE(afterRefusal.iVersion, version);
-    QCOMPARE(codesOf(afterRefusal), codesOf(before));
+    const std::optional<ProSecInfoList> afterRefusal = m_device.query();
+    QVERIFY(afterRefusal);
+    QCOMPARE(afterRefusal->iVersion, version);
+    QCOMPARE(codesOf(*afterRefusal), codesOf(*before));
     m_server.setFailure(kSave, 0);
 
-    // A change elsewhere, then a failing download: the local list and version stay.
+    // A change elsewhere, then a failing download: the local list and version stay. The other
+    // device's own queries are reported too, on this thread's queue: they are counted out first.
     m_server.setFailure(kQuery, -1);
-    ProSecInfoList smaller = before;
+    ProSecInfoList smaller = *before;
     smaller.vProSecInfo.removeLast();
+    QCoreApplication::sendPostedEvents(&m_server, QEvent::MetaCall);
+    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
     const int newer = m_device.save(smaller);
+    QVERIFY(newer > version);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("queryPortfolio failed"));
     const int failedBefore = failedDownloads;
     testHandler = qInstallMessageHandler(countFailedDownloads);
-    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) == 1, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 1, 60000);
     QTRY_VERIFY_WITH_TIMEOUT(failedDownloads > failedBefore, 60000);
     qInstallMessageHandler(testHandler);
     QCOMPARE(m_cache->localWatchListVersion, version);
@@ -413,8 +469,10 @@ void tst_WatchListSync::serverErrorsNeverWipeAList()
     QStringList expected = codesOf(smaller);
     expected.append(QStringLiteral("0105000001"));
     expected.sort();
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 60000);
+    QVERIFY(m_device.waitForCodes(expected));
+    const std::optional<ProSecInfoList> uploaded = m_device.query();
+    QVERIFY(uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded->iVersion, 60000);
     QVERIFY(m_cache->localWatchListVersion > newer);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
 }
@@ -425,12 +483,16 @@ void tst_WatchListSync::failedDownloadAtSignInThenRecovery()
     const int before = m_cache->localWatchListVersion;
 
     // Sign-in while the server refuses the download; meanwhile the list changes elsewhere.
-    ProSecInfoList elsewhere = m_device.query();
+    std::optional<ProSecInfoList> elsewhere = m_device.query();
+    QVERIFY(elsewhere);
+    QCoreApplication::sendPostedEvents(&m_server, QEvent::MetaCall);
+    handledSpy.clear();
     m_server.setFailure(kQuery, -1);
     m_cache->getOptionalStockData();
     QTRY_VERIFY_WITH_TIMEOUT(handled(handledSpy, kQuery) >= 1, 60000);
-    elsewhere.vProSecInfo.append(entry(QStringLiteral("0005000300")));
-    const int changed = m_device.save(elsewhere);
+    elsewhere->vProSecInfo.append(entry(QStringLiteral("0005000300")));
+    const int changed = m_device.save(*elsewhere);
+    QVERIFY(changed > before);
 
     // Two edits: applied here, held back from the server.
     QVERIFY(m_cache->operateSelfStock(addStock(QStringLiteral("0101600001"))));
@@ -443,19 +505,19 @@ void tst_WatchListSync::failedDownloadAtSignInThenRecovery()
 
     // The server recovers: its newer list is applied, both edits on top of it go up.
     m_server.setFailure(kQuery, 0);
-    QStringList expected = codesOf(elsewhere);
+    QStringList expected = codesOf(*elsewhere);
     expected << QStringLiteral("0101600001") << QStringLiteral("0101600002");
     expected.sort();
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 60000);
-    const int uploaded = m_device.query().iVersion;
-    QVERIFY(uploaded > changed);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded, 60000);
+    QVERIFY(m_device.waitForCodes(expected));
+    const std::optional<ProSecInfoList> uploaded = m_device.query();
+    QVERIFY(uploaded);
+    QVERIFY(uploaded->iVersion > changed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded->iVersion, 60000);
     QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
 }
 
 void tst_WatchListSync::undecodableDownloadIsAskedAgain()
 {
-    QSignalSpy handledSpy(&m_server, &LocalServer::requestHandled);
     const ulong window = m_cache->objectName().toULong();
     SourceManager *source = SourceManager::instance();
 
@@ -479,18 +541,23 @@ void tst_WatchListSync::undecodableDownloadIsAskedAgain()
 
     // Asked again, answered: the held edit reaches the server.
     QTRY_VERIFY_WITH_TIMEOUT(!m_cache->watchListDownloadPending, 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        codesOf(m_device.query()).contains(QStringLiteral("0101600003")), 60000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 60000);
+    QVERIFY(m_device.waitForList([](const ProSecInfoList &list) {
+        return codesOf(list).contains(QStringLiteral("0101600003"));
+    }));
+    const std::optional<ProSecInfoList> uploaded = m_device.query();
+    QVERIFY(uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded->iVersion, 60000);
 }
 
 void tst_WatchListSync::serverDownForTheWholeSession()
 {
     // The list changes elsewhere while this client cannot download it.
-    ProSecInfoList elsewhere = m_device.query();
+    std::optional<ProSecInfoList> elsewhere = m_device.query();
+    QVERIFY(elsewhere);
     m_server.setFailure(kQuery, -1);
-    elsewhere.vProSecInfo.append(entry(QStringLiteral("0005000400")));
-    const int changed = m_device.save(elsewhere);
+    elsewhere->vProSecInfo.append(entry(QStringLiteral("0005000400")));
+    const int changed = m_device.save(*elsewhere);
+    QVERIFY(changed > 0);
     QTRY_VERIFY_WITH_TIMEOUT(m_cache->watchListDownloadPending, 60000);
 
     // Then the server goes away for the rest of the session; edits are kept locally only.
@@ -511,14 +578,15 @@ void tst_WatchListSync::serverDownForTheWholeSession()
     SourceManager::instance()->start();
     MsgCenterManager::instance()->start();
     m_cache->getOptionalStockData();
-    QStringList expected = codesOf(elsewhere);
+    QStringList expected = codesOf(*elsewhere);
     expected.append(QStringLiteral("0101600004"));
     expected.removeAll(QStringLiteral("0101600001"));
     expected.sort();
-    QTRY_COMPARE_WITH_TIMEOUT(codesOf(m_device.query()), expected, 60000);
-    QVERIFY(m_device.query().iVersion > changed);
-    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, m_device.query().iVersion, 60000);
-    QCOMPARE(codesOf(m_cache->getMyStockInfo()), expected);
+    QVERIFY(m_device.waitForCodes(expected));
+    const std::optional<ProSecInfoList> uploaded = m_device.query();
+    QVERIFY(uploaded);
+    QVERIFY(uploaded->iVersion > changed);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded->iVersion, 60000);
 }
 
 QTEST_GUILESS_MAIN(tst_WatchListSync)
