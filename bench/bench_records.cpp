@@ -3,10 +3,13 @@
 // does it as well as its library allows: protobuf writes nested messages only where they hold
 // something, encodes a message built once into an output string it keeps, and parses onto an
 // arena whose block it keeps. The rows' texts are those of 5,000 distinct stocks. Throughput
-// counts the encoded bytes of each format.
+// counts the encoded bytes of each format. Each side is timed by its thread's CPU time (both run on
+// the benchmark's thread and wait for nothing), so that the other work of a busy machine stays out
+// of the ratios as far as it can.
 
 #include "arenaparse.h"
 #include "comparisonreporter.h"
+#include "cpuclock.h"
 #include "domain/kline.h"
 #include "domain/quotesort.h"
 #include "markettexts.h"
@@ -339,10 +342,15 @@ template<auto Source>
 void encode_viroz(benchmark::State &state)
 {
     size_t bytes = 0;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
-        const QByteArray frame = encodePacket(Source());
-        bytes = size_t(frame.size());
-        benchmark::DoNotOptimize(frame.constData());
+        clock.lap();
+        {
+            const QByteArray frame = encodePacket(Source());
+            bytes = size_t(frame.size());
+            benchmark::DoNotOptimize(frame.constData());
+        }
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
@@ -352,9 +360,12 @@ void encode_reference(benchmark::State &state)
 {
     const auto proto = toProto(Source());
     std::string out;
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         proto.SerializeToString(&out);
         benchmark::DoNotOptimize(out.data());
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
@@ -386,11 +397,17 @@ void decode_viroz(benchmark::State &state)
             return;
         }
     }
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
-        Rsp fresh;
-        Rsp &back = reused ? kept : fresh;
-        decodeInto(back);
-        benchmark::DoNotOptimize(&back);
+        clock.lap();
+        {
+            // Freeing a fresh reply is timed too, as the arena's release is on the other side.
+            Rsp fresh;
+            Rsp &back = reused ? kept : fresh;
+            decodeInto(back);
+            benchmark::DoNotOptimize(&back);
+        }
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
 }
@@ -413,8 +430,12 @@ void decode_reference(benchmark::State &state)
         state.SkipWithError("the message does not parse back to the reply");
         return;
     }
-    for (auto _ : state)
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
+    for (auto _ : state) {
+        clock.lap();
         parser.parse(bytes, [](const Proto &back) { benchmark::DoNotOptimize(&back); });
+        state.SetIterationTime(clock.lap());
+    }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
 
@@ -431,9 +452,12 @@ void decodeReused_reference(benchmark::State &state)
         state.SkipWithError("the message does not parse back to the reply");
         return;
     }
+    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
+        clock.lap();
         back.ParseFromString(bytes);
         benchmark::DoNotOptimize(&back);
+        state.SetIterationTime(clock.lap());
     }
     state.SetBytesProcessed(int64_t(state.iterations() * bytes.size()));
 }
@@ -442,32 +466,52 @@ void decodeReused_reference(benchmark::State &state)
 
 BENCHMARK(decode_viroz<sortRsp, true>)
     ->Name("decodeSortRows5000Reused/viroz")
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(decodeReused_reference<sortRsp>)
     ->Name("decodeSortRows5000Reused/reference")
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(decode_viroz<klineRsp, true>)
     ->Name("decodeKLine10000Reused/viroz")
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(decodeReused_reference<klineRsp>)
     ->Name("decodeKLine10000Reused/reference")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(encode_viroz<sortRsp>)->Name("encodeSortRows5000/viroz")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(encode_viroz<sortRsp>)
+    ->Name("encodeSortRows5000/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(encode_reference<sortRsp>)
     ->Name("encodeSortRows5000/reference")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decode_viroz<sortRsp>)->Name("decodeSortRows5000/viroz")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(decode_viroz<sortRsp>)
+    ->Name("decodeSortRows5000/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(decode_reference<sortRsp>)
     ->Name("decodeSortRows5000/reference")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(encode_viroz<klineRsp>)->Name("encodeKLine10000/viroz")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(encode_viroz<klineRsp>)
+    ->Name("encodeKLine10000/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(encode_reference<klineRsp>)
     ->Name("encodeKLine10000/reference")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decode_viroz<klineRsp>)->Name("decodeKLine10000/viroz")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
+BENCHMARK(decode_viroz<klineRsp>)
+    ->Name("decodeKLine10000/viroz")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(decode_reference<klineRsp>)
     ->Name("decodeKLine10000/reference")
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 int main(int argc, char **argv)
 {
