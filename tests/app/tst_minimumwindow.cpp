@@ -1100,7 +1100,7 @@ void tst_MinimumWindow::marginPage()
         }
         QVERIFY2(line >= 0, qPrintable(chart->title()));
         double end = titleRight;
-        for (const QString &name : { "融资融券余额", "融资余额", "融券余额" }) {
+        for (const QString name : { "融资融券余额", "融资余额", "融券余额" }) {
             const QPair<double, double> span = spanOf(painted, name, line, end + 2);
             QVERIFY2(
                 span.second > span.first, qPrintable(chart->title() + QLatin1Char(' ') + name));

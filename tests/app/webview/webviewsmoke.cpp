@@ -813,7 +813,7 @@ void tst_WebViewSmoke::onlyTheSiteIsRequested()
     m_foreign.file("/bounced/script.js", "application/javascript", "window.foreign = true;");
     m_foreign.file("/bounced/picture.png", "image/png", QByteArray(8, 'x'));
     m_foreign.file("/bounced/data", "text/plain", "foreign data");
-    for (const QString &name : { "script.js", "picture.png", "data" })
+    for (const QString name : { "script.js", "picture.png", "data" })
         m_site.redirect("/app/bounce/" + name, m_foreign.origin() + "/bounced/" + name);
     m_site.page(QStringLiteral("/app/resources"),
         resolve(QStringLiteral(

@@ -241,7 +241,7 @@ void tst_InfoView::tabsByKind()
     QVERIFY(m_view->foldButton);
     QCOMPARE(m_view->foldButton->geometry(), QRect(800 - 26, 5, 17, 17));
     QVERIFY(m_view->stockListButton);
-    for (const QString &name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" }) {
+    for (const char *name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" }) {
         if (QPushButton *button = tab(name))
             QCOMPARE(button->size(), type == 1 || type == 7 ? QSize(80, 24) : QSize(80, 25));
     }
@@ -277,7 +277,7 @@ void tst_InfoView::foldAndHighlight()
     QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, kWait);
 
     m_view->showBottomPanel();
-    for (const QString &name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" })
+    for (const char *name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" })
         QVERIFY(!highlighted(tab(name)));
     QVERIFY(m_view->newsList->model()->rowCount() > 0);
 
