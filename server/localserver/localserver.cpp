@@ -401,12 +401,25 @@ Fixtures::MarketClock LocalServer::replayAt(const QDateTime &now, int secondsPer
     // A whole day, never the part of today still to come.
     clock.date = closedToday ? today : SyntheticMarket::previousTradingDay(today);
     const qint64 step = qMax(1, secondsPerMinute);
-    clock.minutesElapsed = 1 + int((now.toSecsSinceEpoch() / step) % 241);
+    // The replayed seconds since 1970: sixty a step.
+    const qint64 replayed = now.toMSecsSinceEpoch() * 60 / (step * 1000);
+    clock.minutesElapsed = 1 + int((replayed / 60) % 241);
+    // The minute of the next point is under way, up to the replayed second, as on a live day:
+    // a snapshot, the trades and the pushes read at one moment show the same trades.
+    if (clock.minutesElapsed < 241)
+        clock.tradingSecond
+            = (SyntheticMarket::minuteOfDay(clock.minutesElapsed) - 1) * 60 + int(replayed % 60);
     // The server's clock keeps the time of day but stands on the day replayed, so that a client
     // takes that day for today, as the market's replies do.
     clock.wallTime
         = ChinaTime::toSecsSinceEpoch(Fixtures::SignalSupport::toDate(clock.date), china.time());
     return clock;
+}
+
+int LocalServer::replayPushInterval(int secondsPerMinute)
+{
+    const int snapshot = qMax(1, secondsPerMinute) * 1000 * Fixtures::kSnapshotSeconds / 60;
+    return std::clamp(snapshot, 50, 1000);
 }
 
 } // namespace Viroz

@@ -144,10 +144,15 @@ public:
     // stands. A pure function of now.
     static Fixtures::MarketClock clockAt(const QDateTime &now);
     // A replay of the latest trading day that has closed, at any hour: its minutes advance one
-    // per secondsPerMinute real seconds and start over after the close. The server's time keeps
-    // the time of day of now on the day replayed.
+    // per secondsPerMinute real seconds and start over after the close. Each moment of it is a
+    // second of the sessions, as the exchange's clock has it: the trades of the minute under way
+    // up to that second have happened, in the snapshots, trades, bars and pushes alike. The
+    // server's time keeps the time of day of now on the day replayed.
     static Fixtures::MarketClock replayClock(int secondsPerMinute = 3);
     static Fixtures::MarketClock replayAt(const QDateTime &now, int secondsPerMinute = 3);
+    // The push interval of a replay: the real time of one of the exchange's snapshots, so that
+    // the trades, one a round, keep up with the replayed moment.
+    static int replayPushInterval(int secondsPerMinute);
 
 signals:
     void clientConnected(Viroz::LocalServer::Connection connection);

@@ -167,9 +167,9 @@ int main(int argc, char *argv[])
     Viroz::LocalServer server;
     server.setData(data);
     server.setClockSource(clock);
-    // A code's trades go out one a push round: a replayed minute's few trades must fit in it.
+    // A code's trades go out one a push round: a round per replayed snapshot keeps up with them.
     if (parser.isSet(replay))
-        server.setPushInterval(std::clamp(secondsPerMinute * 100, 100, 1000));
+        server.setPushInterval(Viroz::LocalServer::replayPushInterval(secondsPerMinute));
     if (!server.start(ports)) {
         std::fprintf(stderr, "viroz-server: %s\n", qPrintable(server.errorString()));
         return 1;

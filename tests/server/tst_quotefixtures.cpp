@@ -212,6 +212,8 @@ private slots:
     void oneMarketAtTheDaysEdges_data();
     void oneMarketAtTheDaysEdges();
     void oneLevelPerIndexName();
+    void replayedMomentIsOneMoment_data();
+    void replayedMomentIsOneMoment();
     void tradesHappenAtTheirTime_data();
     void tradesHappenAtTheirTime();
     void printedTradesStay_data();
@@ -1245,6 +1247,87 @@ void TestQuoteFixtures::tradesHappenAtTheirTime()
         before = quote;
         tradesBefore = trades.vTickDesc.size();
     }
+}
+
+void TestQuoteFixtures::replayedMomentIsOneMoment_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QString>("code");
+    const auto china = [](const QDate &date, const QTime &time) {
+        return QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(date, time), Qt::UTC);
+    };
+    QTest::newRow("Thursday night, a stock") << china(QDate(2020, 8, 13), QTime(21, 37)) << kStock;
+    QTest::newRow("Saturday 03:00, an index") << china(QDate(2020, 8, 15), QTime(3, 0)) << kIndex;
+    QTest::newRow("Thursday 10:44, a plate") << china(QDate(2020, 8, 13), QTime(10, 44)) << kPlate;
+}
+
+// A replayed moment is one moment of the market, as a live one is: round after round of the
+// pushes, over minutes of the replay, a client pushed one trade a round stands where the
+// snapshot stands, the trades asked for then are those it was pushed (none above its high or
+// below its low), and the day's bar and the minute's bar end where the quote does.
+void TestQuoteFixtures::replayedMomentIsOneMoment()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(QString, code);
+    const int interval = LocalServer::replayPushInterval(3);
+    SecQuote pushed;
+    int minutesBefore = 0;
+    int pushes = 0;
+    // Two minutes and a half of the replay.
+    for (int round = 0; round < 50; ++round) {
+        const MarketClock clock = LocalServer::replayAt(start.addMSecs(qint64(round) * interval));
+        const SecQuote quote = snapshot(code, clock);
+        const QString what
+            = QStringLiteral("%1 at %2").arg(code, chinaTimeOf(clock.quoteTime()).toString());
+        if (clock.minutesElapsed < minutesBefore || round == 0) {
+            // The replay starts over, or the client comes in: it asks for the snapshot.
+            pushed = quote;
+        } else if (quote.fNow != pushed.fNow || quote.lVolumn != pushed.lVolumn) {
+            // The push engine's round: the next trade the client has not seen.
+            pushed = nextTradePush(quote, clock, pushed.lVolumn);
+            ++pushes;
+        }
+        minutesBefore = clock.minutesElapsed;
+        QVERIFY2(pushed.lVolumn == quote.lVolumn && pushed.fNow == quote.fNow
+                && pushed.fHigh == quote.fHigh && pushed.fLow == quote.fLow,
+            qPrintable(QStringLiteral("%1: pushed %2 lots at %3, the snapshot %4 at %5")
+                           .arg(what)
+                           .arg(pushed.lVolumn)
+                           .arg(double(pushed.fNow))
+                           .arg(quote.lVolumn)
+                           .arg(double(quote.fNow))));
+
+        TickReq ticks;
+        ticks.sDtSecCode = code;
+        ticks.iCount = 100000;
+        const QList<TickDesc> trades = ask<TickRsp>(ticks, clock).vTickDesc;
+        QVERIFY2(!trades.isEmpty(), qPrintable(what));
+        QCOMPARE(trades.first().fPrice, pushed.fNow);
+        qint64 lots = 0;
+        for (const TickDesc &trade : trades) {
+            lots += trade.lVolumn;
+            QVERIFY2(trade.fPrice <= pushed.fHigh && trade.fPrice >= pushed.fLow,
+                qPrintable(QStringLiteral("%1: a trade at %2, the quote %3 to %4")
+                               .arg(what)
+                               .arg(double(trade.fPrice))
+                               .arg(double(pushed.fLow))
+                               .arg(double(pushed.fHigh))));
+        }
+        QCOMPARE(lots, pushed.lVolumn);
+
+        KLineReq bars;
+        bars.sDtSecCode = code;
+        bars.iCount = 1;
+        bars.eKLineType = 4;
+        const KLineDesc day = ask<KLineRsp>(bars, clock).vKLineDesc.constLast();
+        QCOMPARE(day.fClose, pushed.fNow);
+        QCOMPARE(day.fHigh, pushed.fHigh);
+        QCOMPARE(day.fLow, pushed.fLow);
+        bars.eKLineType = 7;
+        QCOMPARE(ask<KLineRsp>(bars, clock).vKLineDesc.constLast().fClose, pushed.fNow);
+    }
+    // The replay moved on and was pushed.
+    QVERIFY(pushes > 10);
 }
 
 void TestQuoteFixtures::printedTradesStay_data()

@@ -1,5 +1,6 @@
 #include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
+#include "fixtures/duokongfixtures.h"
 #include "fixtures/lhbfixtures.h"
 #include "fixtures/marginfixtures.h"
 #include "fixtures/quotefixtures.h"
@@ -42,6 +43,53 @@ Rsp ask(const FixtureRegistry &registry, const Req &req, const MarketClock &cloc
     Rsp rsp;
     reply.read(QStringLiteral("rsp"), rsp);
     return rsp;
+}
+
+// A signal series a chart draws over its bars, as the server answers it (entries newest first),
+// with its keys that are prices: those worked out from the bars' moves, and those that are a bar's
+// own close, open or previous close.
+struct PricedSeries
+{
+    int period = 4;
+    QList<BullBearTrendSigParam> entries;
+    QStringList moves;
+    QHash<QString, char> own; // 'c' close, 'o' open, 'p' previous close
+};
+
+PricedSeries pricedSeries(
+    const FixtureRegistry &registry, const QString &series, int adjust, int count)
+{
+    PricedSeries s;
+    if (series.startsWith(QLatin1String("trend"))) {
+        BullBearTrendSigReq req;
+        req.sDtSecCode = kStock;
+        req.iCount = count;
+        req.eAdjustType = adjust;
+        req.ePeriod = series.endsWith(QLatin1String("week")) ? 5
+            : series.endsWith(QLatin1String("month"))        ? 6
+                                                             : 4;
+        const BullBearTrendSigRsp rsp = ask<BullBearTrendSigRsp>(registry, req);
+        s.period = req.ePeriod;
+        s.entries = rsp.mTrendSig.value(1) + rsp.mTrendSig.value(3);
+        s.moves = QStringList { "BUYSIG", "SELSIG", "COST" };
+        s.own.insert(QStringLiteral("CLOSE"), 'c');
+        return s;
+    }
+    DuoKongSigReq req;
+    req.sDtSecCode = kStock;
+    req.iCount = count;
+    req.eAdjust = adjust;
+    req.eSigKind = series == QLatin1String("long/short control") ? 3
+        : series == QLatin1String("width mode")                  ? 1
+                                                                 : 0;
+    const DuoKongSigRsp rsp = duoKongSignalReply(req, MarketClock());
+    s.entries = rsp.mTrendSig.value(1) + rsp.mTrendSig.value(3);
+    s.moves = QStringList { "BU", "SEL", "BUYSIG", "SELSIG", "A10", "COST" };
+    s.own.insert(QStringLiteral("OUTCLOSE"), 'c');
+    s.own.insert(QStringLiteral("CLOSE"), 'c');
+    s.own.insert(QStringLiteral("OUTOPEN"), 'o');
+    s.own.insert(QStringLiteral("PREV_CLOSE"), 'p');
+    return s;
 }
 
 qint64 chinaMidnight(int date)
@@ -143,16 +191,20 @@ private slots:
         req.iCount = 500;
         req.eAdjustType = 1;
         const auto day = ask<BullBearTrendSigRsp>(m_registry, req);
-        const Security *security = market().security(kStock);
-        const QVector<DayBar> bars = market().dailyHistory(*security, MarketClock().date, 500);
+        // The bars the chart draws them over.
+        KLineReq asked;
+        asked.sDtSecCode = kStock;
+        asked.iCount = 500;
+        const QVector<KLineDesc> bars = klineReply(asked, MarketClock()).vKLineDesc;
         QCOMPARE(day.mTrendSig.keys(), (QList<int32_t> { 1, 2, 3 }));
         // Newest first, like the long/short series.
         for (const QList<BullBearTrendSigParam> &series : day.mTrendSig) {
             QCOMPARE(series.size(), 500);
-            QCOMPARE(series.first().iDate, bars.last().date);
-            QCOMPARE(series.last().iDate, bars.first().date);
+            QCOMPARE(series.first().iDate, bars.last().lDate);
+            QCOMPARE(series.last().iDate, bars.first().lDate);
         }
-        QCOMPARE(day.mTrendSig[3].first().mValue.value(QStringLiteral("CLOSE")), bars.last().close);
+        QCOMPARE(day.mTrendSig[3].first().mValue.value(QStringLiteral("CLOSE")),
+            double(bars.last().fClose));
         // Group 1 carries the trend segment's two prices, group 2 signed strengths and group 3
         // a control value, each crossing 0.
         auto signChanges = [](const QList<BullBearTrendSigParam> &series, const char *key) {
@@ -166,7 +218,7 @@ private slots:
             const auto &values = day.mTrendSig[1][i].mValue;
             QVERIFY(
                 values.value(QStringLiteral("BUYSIG")) >= values.value(QStringLiteral("SELSIG")));
-            QVERIFY(values.value(QStringLiteral("SELSIG")) > bars[499 - i].close * 0.5);
+            QVERIFY(values.value(QStringLiteral("SELSIG")) > bars[499 - i].fClose * 0.5);
         }
         QVERIFY(signChanges(day.mTrendSig[2], "BUYSIG") > 2);
         QVERIFY(signChanges(day.mTrendSig[2], "SELSIG") > 2);
@@ -196,6 +248,99 @@ private slots:
                         .daysTo(QDate::fromString(
                             QString::number(weeks[i - 1].iDate), QStringLiteral("yyyyMMdd")))
                 >= 3);
+    }
+
+    void signalsLieOnTheBarsOfTheirAdjustment_data()
+    {
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<int>("adjust");
+        QTest::addColumn<int>("count");
+        const struct
+        {
+            const char *series;
+            int count;
+        } series[] = { { "trend, day", 250 }, { "trend, week", 100 }, { "trend, month", 30 },
+            { "long/short", 250 }, { "long/short control", 250 }, { "width mode", 250 } };
+        const struct
+        {
+            const char *name;
+            int code;
+        } adjustments[] = { { "不复权", 3 }, { "前复权", 1 }, { "后复权", 2 } };
+        for (const auto &one : series) {
+            for (const auto &adjustment : adjustments)
+                QTest::addRow("%s, %s", one.series, adjustment.name)
+                    << QString::fromLatin1(one.series) << adjustment.code << one.count;
+        }
+    }
+
+    // A series drawn over the bars of an adjustment is worked out from those bars, as getKLine
+    // gives them: a bar's own prices are the bar's, and the lines of its moves stay within the
+    // range of the bars they were worked out from. The fixtures' day is a year after a bonus
+    // issue, which sets the three adjustments apart by a third.
+    void signalsLieOnTheBarsOfTheirAdjustment()
+    {
+        QFETCH(QString, series);
+        QFETCH(int, adjust);
+        QFETCH(int, count);
+        const PricedSeries s = pricedSeries(m_registry, series, adjust, count);
+        QVERIFY(!s.entries.isEmpty());
+
+        // The bars from well before the first the series reaches back to.
+        KLineReq asked;
+        asked.sDtSecCode = kStock;
+        asked.eKLineType = s.period;
+        asked.iCount = count + 150;
+        asked.bForwardAdjust = adjust == 1;
+        asked.bBackwardAdjust = adjust == 2;
+        const QVector<KLineDesc> bars = klineReply(asked, MarketClock()).vKLineDesc;
+        QCOMPARE(int(bars.size()), count + 150);
+        KLineReq forward = asked;
+        forward.bForwardAdjust = true;
+        forward.bBackwardAdjust = false;
+        const float forwardClose = klineReply(forward, MarketClock()).vKLineDesc.front().fClose;
+        QCOMPARE(bars.front().fClose == forwardClose, adjust == 1);
+
+        QHash<int, int> barOf;
+        for (int i = 0; i < int(bars.size()); ++i)
+            barOf.insert(int(bars[i].lDate), i);
+        float low = bars.front().fLow;
+        float high = bars.front().fHigh;
+        int reached = 0;
+        for (auto entry = s.entries.crbegin(); entry != s.entries.crend(); ++entry) {
+            const int i = barOf.value(entry->iDate, -1);
+            QVERIFY2(i >= 150, qPrintable(QString::number(entry->iDate)));
+            for (; reached <= i; ++reached) {
+                low = std::min(low, bars[reached].fLow);
+                high = std::max(high, bars[reached].fHigh);
+            }
+            const KLineDesc &bar = bars[i];
+            for (auto own = s.own.cbegin(); own != s.own.cend(); ++own) {
+                if (!entry->mValue.contains(own.key()))
+                    continue;
+                const float price = own.value() == 'c' ? bar.fClose
+                    : own.value() == 'o'               ? bar.fOpen
+                                                       : bar.fPreClose;
+                QVERIFY2(entry->mValue.value(own.key()) == double(price),
+                    qPrintable(QStringLiteral("%1 %2 at %3, the bar's %4")
+                                   .arg(own.key())
+                                   .arg(entry->mValue.value(own.key()))
+                                   .arg(entry->iDate)
+                                   .arg(double(price))));
+            }
+            for (const QString &key : s.moves) {
+                if (!entry->mValue.contains(key))
+                    continue;
+                const double value = entry->mValue.value(key);
+                // A tenth of a cent for the prices' single precision.
+                QVERIFY2(value >= double(low) - 1e-3 && value <= double(high) + 1e-3,
+                    qPrintable(QStringLiteral("%1 %2 at %3, the bars %4 to %5")
+                                   .arg(key)
+                                   .arg(value)
+                                   .arg(entry->iDate)
+                                   .arg(double(low))
+                                   .arg(double(high))));
+            }
+        }
     }
 
     void trendListSortsAndFilters()
@@ -228,10 +373,17 @@ private slots:
         req.sDtSecCode = kStock;
         const auto rsp = ask<BullBearSimpleSignalRsp>(m_registry, req);
         QVERIFY(!rsp.vSimpleSignal.isEmpty());
-        const Security *security = market().security(kStock);
+        // At the close of the bar they are drawn on, in the market's own prices: the request
+        // names no adjustment.
+        KLineReq asked;
+        asked.sDtSecCode = kStock;
+        asked.iCount = 500;
+        QHash<int, float> closes;
+        for (const KLineDesc &bar : klineReply(asked, MarketClock()).vKLineDesc)
+            closes.insert(int(bar.lDate), bar.fClose);
         for (const BullBearSimpleSignal &s : rsp.vSimpleSignal) {
-            const DayBar bar = market().day(*security, s.iDate);
-            QCOMPARE(s.fPrice, float(bar.close));
+            QVERIFY(closes.contains(s.iDate));
+            QCOMPARE(s.fPrice, closes.value(s.iDate));
             QVERIFY(s.eBullBear == 1 || s.eBullBear == 2);
         }
         BullBearPeriodBSReq periods;

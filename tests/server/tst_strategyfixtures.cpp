@@ -771,17 +771,21 @@ private slots:
         const auto rsp = ask<DuoKongBSPointRsp>(req);
         const QList<DuoKongBSPoint> &points = rsp.vDuoKongBSPoint;
         QVERIFY(points.size() >= 4);
-        const QVector<DayBar> bars
-            = market().dailyHistory(*market().security(kStock), kClosed.date, 500);
+        // At the closes of the bars the chart shows, in the market's own prices: the request
+        // names no adjustment.
+        KLineReq asked;
+        asked.sDtSecCode = kStock;
+        asked.iCount = 500;
+        const QVector<KLineDesc> bars = klineReply(asked, kClosed).vKLineDesc;
         auto closeOn = [&](int date) {
-            for (const DayBar &bar : bars)
-                if (bar.date == date)
-                    return bar.close;
-            return -1.0;
+            for (const KLineDesc &bar : bars)
+                if (bar.lDate == date)
+                    return bar.fClose;
+            return -1.0f;
         };
         for (int i = 0; i < points.size(); ++i) {
-            QCOMPARE(points[i].fPrice, float(closeOn(points[i].iDate)));
-            const double end = i + 1 < points.size() ? points[i + 1].fPrice : bars.last().close;
+            QCOMPARE(points[i].fPrice, closeOn(points[i].iDate));
+            const double end = i + 1 < points.size() ? points[i + 1].fPrice : bars.last().fClose;
             QVERIFY(std::abs(points[i].fPeriodChg - (end - points[i].fPrice) / points[i].fPrice)
                 < 1e-5);
             if (i > 0) {

@@ -276,6 +276,8 @@ void tst_MasterPoolTimers::replayedPoolMovesAtNight()
     QCOMPARE(clockNow, night);
 
     page->onRefreshStartegyTimeout();
+    // The pushes may have brought the rows there already: the tick's question is waited for.
+    QVERIFY(server.waitForCount(kQuotes, 1, kSlowWait));
     QTRY_VERIFY_WITH_TIMEOUT(poolAt(later), kSlowWait);
     QCOMPARE(poolQuoteRequests(), 1);
     QCOMPARE(server.count(kHistory), 0);
