@@ -1,6 +1,6 @@
+#include "common/signinrequest.h"
 #include "common/testkeys.h"
 #include "core/deploymentsettings.h"
-#include "core/rsacry.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
 #include "server/serverlog.h"
@@ -14,7 +14,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -209,28 +208,6 @@ QByteArray answerOf(quint16 port, const QByteArray &request)
         return QByteArray();
     socket.write(request);
     return answerUntilClosed(socket);
-}
-
-// The demo user's password sign-in as the client sends it, its password and client secret
-// enciphered with the test server's key.
-QByteArray signInRequest()
-{
-    const QByteArray key = TestKeys::server().publicPem();
-    const auto field = [](const char *name, const QString &value) -> QByteArray {
-        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    };
-    const QString clientId = DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
-    const QString secret = Viroz::RSACry::rsa_pub_encrypt(
-        DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(), key);
-    const QByteArray form = field("grant_type", QStringLiteral("password")) + '&'
-        + field("username", RestService::demoPhone()) + '&'
-        + field(
-            "password", Viroz::RSACry::rsa_pub_encrypt(RestService::demoPassword().toUtf8(), key));
-    return "POST /auth/oauth/token HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: application/x-www-form-urlencoded\r\nAuthorization: basic "
-        + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64()
-        + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n"
-        + form;
 }
 
 // The JSON body of a whole answer.
@@ -580,7 +557,9 @@ void tst_HttpServer::answersTheOwnerWhileAStrangerDribblesItsShare()
     everyFifth.start(200);
     QTRY_VERIFY_WITH_TIMEOUT(line >= 2, 60000);
 
-    const QByteArray signedIn = answerOf(port, signInRequest());
+    const QByteArray signedIn = answerOf(port,
+        SignInRequest::password(
+            TestKeys::server().publicPem(), RestService::demoPhone(), RestService::demoPassword()));
     QVERIFY2(signedIn.startsWith("HTTP/1.1 200"), signedIn.constData());
     QVERIFY2(!bodyOf(signedIn)
                   .value(QStringLiteral("data"))

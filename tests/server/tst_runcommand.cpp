@@ -2,9 +2,9 @@
 // which scripts/run.sh sources before it builds and again before it starts the client), and the
 // key it hands the client (scripts/clientkey.sh).
 
+#include "common/signinrequest.h"
 #include "common/sourcedir.h"
 #include "core/deploymentsettings.h"
-#include "core/rsacry.h"
 #include "localserver/serverkeys.h"
 
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -178,25 +177,12 @@ private:
 // secret enciphered with key; the access token, empty when refused.
 QString signIn(quint16 port, const QByteArray &key)
 {
-    const auto field = [](const char *name, const QString &value) -> QByteArray {
-        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    };
-    const QString clientId
-        = Viroz::DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
-    const QString secret = Viroz::RSACry::rsa_pub_encrypt(
-        Viroz::DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(),
-        key);
-    const QByteArray form = field("grant_type", QStringLiteral("password")) + '&'
-        + field("username", QStringLiteral("13800000001")) + '&'
-        + field("password", Viroz::RSACry::rsa_pub_encrypt(QByteArrayLiteral("viroz-demo-1"), key));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(60000))
         return QString();
-    socket.write("POST /auth/oauth/token HTTP/1.0\r\nHost: 127.0.0.1\r\n"
-                 "Content-Type: application/x-www-form-urlencoded\r\nAuthorization: basic "
-        + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64()
-        + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    socket.write(SignInRequest::password(
+        key, QStringLiteral("13800000001"), QStringLiteral("viroz-demo-1")));
     QByteArray answer;
     while (socket.waitForReadyRead(60000) || socket.bytesAvailable() > 0)
         answer += socket.readAll();
