@@ -1,5 +1,6 @@
 // Writes small corpora of valid frames: replies into the folder given first, streams of pushes
-// as the local server writes them into the folder given second.
+// as the local server writes them into the folder given second, and streams of HTTP requests as
+// the client sends them into the folder given third.
 
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
@@ -62,16 +63,37 @@ bool savePushes(const QString &folder)
         && save(folder, QStringLiteral("push-between"), first + heartbeat.encode() + again);
 }
 
+// Requests as the client and the tools send them: a page, a JSON body by its length, one in
+// chunks with an extension and a trailer, two on one kept-alive connection.
+bool saveRequests(const QString &folder)
+{
+    const QByteArray page = "GET /thirdLogin/qq HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const QByteArray json = "POST /info-news/info/qryNews HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/json\r\nContent-Length: 13\r\n\r\n"
+                            "{\"pageNo\": 1}";
+    const QByteArray chunks = "POST /market/stockDraught HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                              "2;part=1\r\n{}\r\n0\r\nX-Sum: 1\r\n\r\n";
+    const QByteArray old = "POST /auth/oauth/token HTTP/1.0\r\nContent-Length: 4\r\n\r\na=b&";
+    return save(folder, QStringLiteral("http-page"), page)
+        && save(folder, QStringLiteral("http-json"), json)
+        && save(folder, QStringLiteral("http-chunks"), chunks)
+        && save(folder, QStringLiteral("http-old"), old)
+        && save(folder, QStringLiteral("http-kept-alive"), json + page + chunks);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3)
+    if (argc != 4)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString pushFolder = QString::fromLocal8Bit(argv[2]);
+    const QString httpFolder = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(folder);
     QDir().mkpath(pushFolder);
+    QDir().mkpath(httpFolder);
 
     Reply empty;
     Reply full;
@@ -107,6 +129,6 @@ int main(int argc, char **argv)
         && save(folder, QStringLiteral("full-reply"), frameOf(full, QStringLiteral("getTrend"), 3))
         && save(folder, QStringLiteral("heartbeat"), heartbeat.encode())
         && save(folder, QStringLiteral("fresh-packet"), tars::MapProtoLite().encode())
-        && savePushes(pushFolder);
+        && savePushes(pushFolder) && saveRequests(httpFolder);
     return ok ? 0 : 1;
 }

@@ -12,7 +12,7 @@ packages=(
   libqrencode-dev liblog4cxx-dev
   libbenchmark-dev
   xauth xvfb fonts-noto-cjk fonts-dejavu-core
-  libcpp-httplib-dev qtwebengine5-dev
+  qtwebengine5-dev
 )
 
 missing=()

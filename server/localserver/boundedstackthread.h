@@ -8,7 +8,7 @@
 namespace Viroz {
 
 // A thread with a stack of a chosen size, where std::thread takes the system's default (8 MiB
-// on Linux): hundreds of threads that each serve one connection then reserve a fraction of the
+// on Linux): threads that need far less (the HTTP side's workers) then reserve a fraction of the
 // address space.
 class BoundedStackThread
 {

@@ -16,20 +16,21 @@ void BuildTurns::Usage::add(qint64 clock, double spent)
     at = clock;
 }
 
-BuildTurns::BuildTurns(int builders)
+BuildTurns::BuildTurns(int builders, int perHolder)
     : m_builders(builders)
+    , m_perHolder(perHolder > 0 ? perHolder : builders)
 {
     m_clock.start();
 }
 
-void BuildTurns::opened(const ServerConnection *connection, const QString &holder)
+void BuildTurns::opened(const void *connection, const QString &holder)
 {
     Connection &entry = m_connections[connection];
     entry.holder = holder;
     ++m_holders[holder].connections;
 }
 
-void BuildTurns::closed(const ServerConnection *connection)
+void BuildTurns::closed(const void *connection)
 {
     const auto it = m_connections.find(connection);
     if (it == m_connections.end())
@@ -42,32 +43,33 @@ void BuildTurns::closed(const ServerConnection *connection)
     forgetIfIdle(holder);
 }
 
-ServerConnection *BuildTurns::next(const QList<ServerConnection *> &waiting, int building) const
+int BuildTurns::choose(int count, const std::function<const void *(int)> &at, int building) const
 {
     if (building >= m_builders)
-        return nullptr;
+        return -1;
     const bool lastBuilder = m_builders - building == 1;
     const qint64 clock = m_clock.elapsed();
-    ServerConnection *chosen = nullptr;
+    int chosen = -1;
     std::tuple<double, double, quint64> best;
-    for (ServerConnection *connection : waiting) {
-        const auto entry = m_connections.constFind(connection);
+    for (int i = 0; i < count; ++i) {
+        const auto entry = m_connections.constFind(at(i));
         if (entry == m_connections.constEnd())
             continue;
         const Holder holder = m_holders.value(entry->holder);
-        if (lastBuilder && holder.building > 0 && m_holders.size() > 1)
+        if (holder.building >= m_perHolder
+            || (lastBuilder && holder.building > 0 && m_holders.size() > 1))
             continue;
         const std::tuple<double, double, quint64> rank(
             holder.usage.now(clock), entry->usage.now(clock), entry->lastStart);
-        if (!chosen || rank < best) {
-            chosen = connection;
+        if (chosen < 0 || rank < best) {
+            chosen = i;
             best = rank;
         }
     }
     return chosen;
 }
 
-QString BuildTurns::started(const ServerConnection *connection)
+QString BuildTurns::started(const void *connection)
 {
     const auto entry = m_connections.find(connection);
     if (entry == m_connections.end())
@@ -77,8 +79,7 @@ QString BuildTurns::started(const ServerConnection *connection)
     return entry->holder;
 }
 
-void BuildTurns::finished(
-    const ServerConnection *connection, const QString &holder, qint64 milliseconds)
+void BuildTurns::finished(const void *connection, const QString &holder, qint64 milliseconds)
 {
     const qint64 clock = m_clock.elapsed();
     const auto owner = m_holders.find(holder);

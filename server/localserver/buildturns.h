@@ -5,33 +5,43 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace Viroz {
 
-class ServerConnection;
-
-// Whose request the reply builders take next. Each holder (the client's machine user, as the
-// connection budget tells them apart) and each connection is charged the time its builds take,
-// halved every few seconds, and the builders go to the holder that has had the least of them
-// lately, and within it to the connection that has: a client whose requests take long waits
-// behind those of the others, not they behind it. A holder already building a request leaves
-// the last free builder to the other holders while any of them is connected, so that none of
-// them waits for a build of another's, however long it runs. Used on one thread.
+// Whose request the reply builders take next, on the TCP side as on the HTTP side. Each holder
+// (the client's machine user, as the connection budget tells them apart) and each connection is
+// charged the time its builds take, halved every few seconds, and the builders go to the holder
+// that has had the least of them lately, and within it to the connection that has: a client
+// whose requests take long waits behind those of the others, not they behind it. A holder
+// already building a request leaves the last free builder to the other holders while any of
+// them is connected, so that none of them waits for a build of another's, however long it runs;
+// and no holder takes more than its share of the builders at once. Connections are told apart
+// by their addresses. Used on one thread.
 class BuildTurns
 {
 public:
-    explicit BuildTurns(int builders);
+    // builders: the builds at once; perHolder: the most of them one holder's (all when 0).
+    explicit BuildTurns(int builders, int perHolder = 0);
 
     // A connection that sends requests to be built came, of holder, or went.
-    void opened(const ServerConnection *connection, const QString &holder);
-    void closed(const ServerConnection *connection);
+    void opened(const void *connection, const QString &holder);
+    void closed(const void *connection);
 
     // The connection to build a request of next, of those with one waiting; null when none may
     // take a builder now. building: the builds under way.
-    ServerConnection *next(const QList<ServerConnection *> &waiting, int building) const;
+    template<typename Connection>
+    Connection *next(const QList<Connection *> &waiting, int building) const
+    {
+        const int chosen = choose(
+            int(waiting.size()), [&waiting](int i) -> const void * { return waiting.at(i); },
+            building);
+        return chosen < 0 ? nullptr : waiting.at(chosen);
+    }
     // A build for connection starts; the holder it is charged to.
-    QString started(const ServerConnection *connection);
+    QString started(const void *connection);
     // A build that started for connection, charged to holder, took milliseconds.
-    void finished(const ServerConnection *connection, const QString &holder, qint64 milliseconds);
+    void finished(const void *connection, const QString &holder, qint64 milliseconds);
 
 private:
     // Milliseconds of building, halved every kHalfLife milliseconds since.
@@ -57,13 +67,17 @@ private:
     };
     static constexpr qint64 kHalfLife = 5000;
 
+    // The index of the connection to build for next of count waiting ones (at(i) the i-th); -1
+    // when none may.
+    int choose(int count, const std::function<const void *(int)> &at, int building) const;
     void forgetIfIdle(const QString &holder);
 
     const int m_builders;
+    const int m_perHolder;
     QElapsedTimer m_clock;
     quint64 m_starts = 0;
     QHash<QString, Holder> m_holders;
-    QHash<const ServerConnection *, Connection> m_connections;
+    QHash<const void *, Connection> m_connections;
 };
 
 } // namespace Viroz

@@ -39,6 +39,9 @@ public:
     // A holder's newest connections, this many, never give their places to its newcomers: the
     // client's four and its REST requests, with room to spare.
     static constexpr int kNewestKept = 16;
+    // How long a listener that could not accept (the process out of descriptors) rests before it
+    // tries again, TCP and HTTP alike, rather than spin on the connection it cannot take.
+    static constexpr int kAcceptRetryMs = 200;
 
     // A place taken; 0 is none.
     using Place = quint64;

@@ -2,26 +2,23 @@
 
 #include "core/deploymentsettings.h"
 #include "localserver/boundedstackthread.h"
+#include "localserver/buildturns.h"
 #include "localserver/connectionbudget.h"
+#include "localserver/httprequestreader.h"
 #include "localserver/refusalsummary.h"
 #include "localserver/serverlogging.h"
 
-#include <httplib.h>
-
-#include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QScopeGuard>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QUrl>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/resource.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <netinet/tcp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,11 +27,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,86 +48,39 @@ using Clock = std::chrono::steady_clock;
 // the server's memory nor everybody else's requests.
 constexpr size_t kBodyBudget = 32 << 20;
 constexpr size_t kHolderBodyBudget = kBodyBudget / 2;
-// A request's head and body arrive within this (the first one's counted from the connection's
-// acceptance), or its connection is closed: a client that dribbles bytes holds a thread no
-// longer.
+// A request's head arrives whole within this of the connection's acceptance (the first one) or
+// of its first byte (those after it on a kept-alive connection), and its body within
+// kRequestDeadlineMs, or the connection is closed: a client that dribbles bytes holds its place
+// no longer, and a stranger's dribbling connections come and go rather than sit.
+constexpr int kHeadDeadlineMs = 2000;
 constexpr int kRequestDeadlineMs = 5000;
-// The library keeps a request's head whole in memory, and every line of it until the line ends,
-// however long either grows: within the deadline a client on loopback sends gigabytes. A head
-// goes no further than this many bytes and header lines (far above any the client sends), and a
-// line the library reads after it (a chunk's size, a trailer) no further than kMaxHeadBytes;
-// beyond, the request is answered 431 and its connection closed.
-constexpr size_t kMaxHeadBytes = 16 << 10;
-constexpr int kMaxHeaderLines = 100;
 // An idle connection is kept this long between its requests, and serves at most so many.
-constexpr time_t kKeepAliveSeconds = 2;
-constexpr size_t kKeepAliveRequests = 100;
-// A response is written within this much per write.
+constexpr int kKeepAliveMs = 2000;
+constexpr int kKeepAliveRequests = 100;
+// An answer whose client takes none of it for this long has its connection closed.
 constexpr int kWriteTimeoutMs = 5000;
-// Each connection has a thread of its own, up to this many a listener: idle and slow clients,
-// by the hundred, wait on threads of their own and never in front of anybody else.
-constexpr size_t kMaxConnectionThreads = 2048;
-// The stack of a connection's thread. A request's deepest path (the library parsing a head at
-// its bound, a page's JSON reply) took some 53 KiB at most, measured with the sanitizers' larger
-// frames: a tenfold margin. The system's default of 8 MiB would have a thousand held connections
-// reserve gigabytes of address space.
+// Requests built at once, one holder's at most half of them (BuildTurns): a client whose
+// requests take long, on however many connections, leaves the others workers of their own.
+constexpr int kWorkers = 16;
+// The stack of a worker. A request's deepest path (a page's JSON reply) took some 53 KiB at
+// most, measured with the sanitizers' larger frames: a tenfold margin.
 constexpr size_t kWorkerStackBytes = 512 * 1024;
-// Of a limited address space, what stays for everything but the connection threads' stacks: the
-// market's days worked out, the budgets of bodies and frames, the allocator's arenas. Without
-// it, threads would be made until an allocation failed and ended the server.
-constexpr qint64 kAddressReserve = 256 << 20;
-// The connection threads of all ports, and how many there may be.
-std::atomic<int> g_connectionThreads { 0 };
-
-int processThreadBound()
-{
-    static const int bound = [] {
-        rlimit limit {};
-        if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-            return HttpServer::connectionThreadBound(0, 0);
-        qint64 inUse = 0;
-        QFile statm(QStringLiteral("/proc/self/statm"));
-        if (statm.open(QIODevice::ReadOnly))
-            inUse = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
-        return HttpServer::connectionThreadBound(qint64(limit.rlim_cur), inUse);
-    }();
-    return bound;
-}
-
-// A thread without a connection for this long ends.
-constexpr auto kThreadIdleTime = std::chrono::seconds(10);
 // A connection refused in the middle of its body is drained this long before it is closed, so
 // that its client reads the refusal rather than a reset.
-constexpr auto kDrainTime = std::chrono::seconds(1);
-// Connections waiting to be accepted: the library's few would let a burst of clients wait for
-// the system's retries, a second and more.
-constexpr int kListenBacklog = 256;
+constexpr int kDrainMs = 1000;
+// Connections waiting to be accepted (the system caps it at net.core.somaxconn): a burst of
+// clients opening their connections again at once, past a short queue, would see their first
+// packets dropped and tried again a second later, and a newcomer among them with them.
+constexpr int kListenBacklog = 4096;
+// Connections accepted from one listener before the others' events are seen to.
+constexpr int kAcceptBurst = 256;
+// How often the deadlines are looked at; no wait is longer.
+constexpr int kSweepMs = 50;
 // What the service answers; any other method gets 405.
 constexpr const char *kServedMethods = "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS";
-// The longest wait without looking whether the server stops.
-constexpr int kPollSliceMs = 100;
-
-// Set on the accepting thread while it closes a connection beyond the cap.
-thread_local bool t_refuseConnection = false;
-// Set on the accepting thread while it asks the library's task for its socket, which the task
-// then hands over here instead of serving it.
-thread_local bool t_peekSocket = false;
-thread_local socket_t t_peekedSocket = INVALID_SOCKET;
-// The worker's connection's place in the budget, given back before its socket is closed.
-thread_local ConnectionBudget::Place t_place = 0;
-// Set on the worker's thread when its connection must not serve another request.
-thread_local bool t_closeAfterResponse = false;
-// When the worker's connection was accepted.
-thread_local Clock::time_point t_acceptedAt;
-// Set when the service itself answered the request, not the library.
-thread_local bool t_answeredByService = false;
-// Set once the request's head was read whole and screened: a refusal after that is no longer
-// the library's of a line it could not read.
-thread_local bool t_screened = false;
-// Who holds the worker's connection, and what its request's body holds of the body budget.
-thread_local QString t_holder;
-thread_local size_t t_bodyBytes = 0;
-thread_local quint64 t_bodyTicket = 0;
+// The epoll tags of what is not a connection; connections are numbered from 1.
+constexpr quint64 kWakeTag = 0;
+constexpr quint64 kListenerTag = quint64(1) << 63;
 
 // The bytes held by request bodies, by holder: each request takes its share before its body is
 // read, and gives it back once answered. A body that finds its holder's share spent takes the
@@ -239,609 +190,73 @@ private:
     Ticket m_lastTicket = 0;
 };
 
-// A connection's bytes, read through a buffer that keeps what came early for the next request;
-// each request's reads end at its deadline, and when the server stops.
-class DeadlineStream : public httplib::Stream
+const char *reasonPhrase(int status)
 {
-public:
-    DeadlineStream(socket_t socket, const std::atomic<socket_t> &listener)
-        : m_socket(socket)
-        , m_listener(listener)
-    { }
-
-    // Reads of the next request end at deadline; its head is read from here on.
-    void startRequest(Clock::time_point deadline)
-    {
-        m_deadline = deadline;
-        m_stalled = false;
-        m_inHead = true;
-        m_dropped = false;
-        m_headBytes = 0;
-        m_headLines = 0;
-        m_lineBytes = 0;
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
-    // The request's head has been read whole: what follows is its body.
-    void endHead() { m_inHead = false; }
-    // The request's head, or a line of its body's framing, went beyond its bound: nothing more
-    // of the connection is read.
-    bool overlong() const { return m_overlong; }
-    // The request's head went beyond its bound.
-    bool headTooLarge() const { return m_overlong && m_inHead; }
-    // Raised when the request's body loses its share of the body budget before it is whole:
-    // nothing more of it is read.
-    std::atomic<bool> *dropped() { return &m_dropped; }
-    // Bytes of a next request are here already.
-    bool hasBuffered() const { return m_next < m_end; }
-    // A read found nothing before the deadline (or the server stopping, or the socket failing):
-    // what the request still needs never came.
-    bool stalled() const { return m_stalled; }
-
-    bool is_readable() const override { return m_next < m_end || waitFor(POLLIN, remainingMs()); }
-    bool is_writable() const override { return waitFor(POLLOUT, kWriteTimeoutMs); }
-
-    ssize_t read(char *ptr, size_t size) override
-    {
-        if (m_overlong)
-            return -1;
-        if (m_next >= m_end && !fill())
-            return m_atEnd ? 0 : -1;
-        const size_t n = std::min(size, m_end - m_next);
-        if (!withinBounds(m_buffer + m_next, n, size)) {
-            m_overlong = true;
-            return -1;
-        }
-        std::memcpy(ptr, m_buffer + m_next, n);
-        m_next += n;
-        return ssize_t(n);
-    }
-
-    ssize_t write(const char *ptr, size_t size) override
-    {
-        if (!waitFor(POLLOUT, kWriteTimeoutMs))
-            return -1;
-        ssize_t n;
-        do {
-            n = ::send(m_socket, ptr, size, MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
-        return n;
-    }
-
-    void get_remote_ip_and_port(std::string &ip, int &port) const override
-    {
-        address(::getpeername, ip, port);
-    }
-    void get_local_ip_and_port(std::string &ip, int &port) const override
-    {
-        address(::getsockname, ip, port);
-    }
-    socket_t socket() const override { return m_socket; }
-
-private:
-    int remainingMs() const
-    {
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
-        return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-    }
-
-    bool stopping() const { return m_listener.load() == INVALID_SOCKET; }
-
-    // Whether handing count bytes to the library, which asked for asked, keeps the head and the
-    // line being read within their bounds. The library reads a line a byte at a time and
-    // anything else in larger pieces: a run of single bytes is a line.
-    bool withinBounds(const char *bytes, size_t count, size_t asked)
-    {
-        if (m_inHead) {
-            m_headBytes += count;
-            m_headLines += int(std::count(bytes, bytes + count, '\n'));
-            // The request line and the blank line that ends the head besides the header lines.
-            return m_headBytes <= kMaxHeadBytes && m_headLines <= kMaxHeaderLines + 2;
-        }
-        if (asked != 1) {
-            m_lineBytes = 0;
-            return true;
-        }
-        m_lineBytes = *bytes == '\n' ? 0 : m_lineBytes + 1;
-        return m_lineBytes <= kMaxHeadBytes;
-    }
-
-    // Whether the socket is ready for events within timeoutMs.
-    bool waitFor(short events, int timeoutMs) const
-    {
-        const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            const auto left
-                = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now())
-                      .count();
-            pollfd ready { m_socket, events, 0 };
-            const int result
-                = ::poll(&ready, 1, int(std::clamp<decltype(left)>(left, 0, kPollSliceMs)));
-            if (result > 0)
-                return true;
-            if ((result < 0 && errno != EINTR) || left <= 0 || stopping() || m_dropped)
-                return false;
-        }
-    }
-
-    bool fill()
-    {
-        for (;;) {
-            if (m_dropped || remainingMs() <= 0 || !waitFor(POLLIN, remainingMs())) {
-                m_stalled = true;
-                return false;
-            }
-            const ssize_t n = ::recv(m_socket, m_buffer, sizeof m_buffer, 0);
-            if (n > 0) {
-                m_next = 0;
-                m_end = size_t(n);
-                return true;
-            }
-            if (n == 0) {
-                m_atEnd = true;
-                return false;
-            }
-            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
-                return false;
-        }
-    }
-
-    template<typename Lookup>
-    void address(Lookup lookup, std::string &ip, int &port) const
-    {
-        sockaddr_storage storage {};
-        socklen_t length = sizeof storage;
-        ip.clear();
-        port = 0;
-        if (lookup(m_socket, reinterpret_cast<sockaddr *>(&storage), &length) != 0)
-            return;
-        char text[INET6_ADDRSTRLEN] = {};
-        if (storage.ss_family == AF_INET) {
-            const auto *v4 = reinterpret_cast<const sockaddr_in *>(&storage);
-            ::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-            port = ntohs(v4->sin_port);
-        } else if (storage.ss_family == AF_INET6) {
-            const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(&storage);
-            ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-            port = ntohs(v6->sin6_port);
-        }
-        ip = text;
-    }
-
-    socket_t m_socket;
-    const std::atomic<socket_t> &m_listener;
-    Clock::time_point m_deadline;
-    char m_buffer[4096];
-    size_t m_next = 0;
-    size_t m_end = 0;
-    bool m_atEnd = false;
-    bool m_stalled = false;
-    bool m_inHead = true;
-    bool m_overlong = false;
-    std::atomic<bool> m_dropped { false };
-    size_t m_headBytes = 0;
-    int m_headLines = 0;
-    size_t m_lineBytes = 0; // of the line being read after the head
-};
-
-// The worker's connection's stream, while it serves the connection.
-thread_local DeadlineStream *t_stream = nullptr;
-
-// The answer to a request whose head went beyond its bound.
-RestAnswer headTooLarge()
-{
-    return RestReply::fail(431, QStringLiteral("请求过大"));
 }
 
-// The library's task queue with a thread for each connection, made when one is needed (and
-// kept a while for the next), up to a bound; beyond it, connections wait for the first thread
-// free. Each task knows when its connection was accepted, so that its deadlines count the wait.
-class ConnectionThreads : public httplib::TaskQueue
+// An answer as it goes out: its head, and its body unless it answers a HEAD request.
+QByteArray responseBytes(int status, const QByteArray &contentType, const QByteArray &body,
+    bool close, bool head = false, bool allow = false)
 {
-public:
-    explicit ConnectionThreads(RefusalLog *refusals)
-        : m_refusals(refusals)
-    { }
-    ~ConnectionThreads() override { shutdown(); }
-
-    void enqueue(std::function<void()> fn) override
-    {
-        // The library hands its accepted socket to its task alone: asked once here, the task
-        // names it (BoundedServer::process_and_close_socket).
-        t_peekSocket = true;
-        fn();
-        t_peekSocket = false;
-        const socket_t socket = t_peekedSocket;
-        t_peekedSocket = INVALID_SOCKET;
-        ConnectionBudget &budget = ConnectionBudget::process();
-        const QString holder = budget.holderOf(socket);
-        // A connection that loses its place to a newcomer is shut down here, at once: its
-        // worker sees it end and closes it, after giving the place back, so the descriptor is
-        // still this connection's while the budget can name it.
-        const ConnectionBudget::Place place
-            = budget.take(holder, [socket, refusals = m_refusals](ConnectionBudget::Place) {
-                  if (refusals->note(RefusalLog::MadeRoom))
-                      qCWarning(lcLocalServer,
-                          "closing an HTTP connection, the longest idle of the largest holder, "
-                          "for a newcomer");
-                  ::shutdown(socket, SHUT_RDWR);
-              });
-        // Beyond the cap, or its holder's share of it, the connection is closed here, at once,
-        // by its own task.
-        if (place == 0) {
-            if (m_refusals->note(RefusalLog::OverCap))
-                qCWarning(lcLocalServer,
-                    "refused an HTTP connection beyond the cap of %d connections, or %s's share "
-                    "of it",
-                    budget.cap(), qPrintable(holder));
-            t_refuseConnection = true;
-            fn();
-            t_refuseConnection = false;
-            return;
-        }
-        std::function<void()> counted = [fn = std::move(fn), place, holder] {
-            t_place = place;
-            t_holder = holder;
-            fn();
-            // Given back by the task before it closed the socket; this is for a task that
-            // ended otherwise.
-            if (t_place != 0)
-                ConnectionBudget::process().release(std::exchange(t_place, 0));
-        };
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_tasks.push_back(Task { std::move(counted), Clock::now() });
-        reapFinished();
-        if (m_idle >= m_tasks.size() || m_threads.size() >= kMaxConnectionThreads
-            || g_connectionThreads.load() >= processThreadBound()) {
-            m_ready.notify_one();
-            return;
-        }
-        const quint64 serial = ++m_lastSerial;
-        BoundedStackThread thread;
-        try {
-            thread = BoundedStackThread(kWorkerStackBytes, [this, serial] { work(serial); });
-        } catch (const std::system_error &error) {
-            // Out of threads (an address-space limit, say): the connection waits for one of
-            // those there are, rather than the server ending.
-            if (m_refusals->note(RefusalLog::NoThread))
-                qCWarning(lcLocalServer,
-                    "no thread for another HTTP connection (%s): it waits for a free one among "
-                    "the %zu there are",
-                    error.what(), m_threads.size());
-            m_ready.notify_one();
-            return;
-        }
-        m_threads.emplace(serial, std::move(thread));
-        ++g_connectionThreads;
-    }
-
-    void shutdown() override
-    {
-        std::map<quint64, BoundedStackThread> threads;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_shutdown = true;
-            threads.swap(m_threads);
-            m_finished.clear();
-        }
-        m_ready.notify_all();
-        for (auto &entry : threads) {
-            entry.second.join();
-            --g_connectionThreads;
-        }
-    }
-
-private:
-    struct Task
-    {
-        std::function<void()> run;
-        Clock::time_point accepted;
-    };
-
-    void work(quint64 serial)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            ++m_idle;
-            const bool woken = m_ready.wait_for(
-                lock, kThreadIdleTime, [this] { return m_shutdown || !m_tasks.empty(); });
-            --m_idle;
-            if (m_tasks.empty()) {
-                if (m_shutdown || !woken)
-                    break;
-                continue;
-            }
-            Task task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            lock.unlock();
-            t_acceptedAt = task.accepted;
-            task.run();
-            task.run = nullptr;
-            lock.lock();
-        }
-        // Joined by the next enqueue, or by shutdown.
-        if (!m_shutdown)
-            m_finished.push_back(serial);
-    }
-
-    // Joins the threads that ended for want of work; called with m_mutex held.
-    void reapFinished()
-    {
-        for (const quint64 serial : m_finished) {
-            const auto found = m_threads.find(serial);
-            if (found == m_threads.end())
-                continue;
-            found->second.join();
-            m_threads.erase(found);
-            --g_connectionThreads;
-        }
-        m_finished.clear();
-    }
-
-    RefusalLog *m_refusals;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::deque<Task> m_tasks;
-    // By their serial numbers, from 1 on.
-    std::map<quint64, BoundedStackThread> m_threads;
-    std::vector<quint64> m_finished;
-    quint64 m_lastSerial = 0;
-    size_t m_idle = 0;
-    bool m_shutdown = false;
-};
-
-// The library's server with connections of its own: each request must arrive whole before its
-// deadline, idle connections are let go soon, and a connection refused mid-body is closed.
-class BoundedServer : public httplib::Server
-{
-public:
-    BoundedServer(RefusalLog *refusals, std::chrono::milliseconds requestDeadline)
-        : m_requestDeadline(requestDeadline)
-    {
-        new_task_queue = [refusals] { return new ConnectionThreads(refusals); };
-        set_keep_alive_timeout(kKeepAliveSeconds);
-        set_keep_alive_max_count(kKeepAliveRequests);
-        set_payload_max_length(size_t(RestService::kMaxBodyBytes));
-    }
-
-    // Once bound: a listening socket takes a new backlog by listening again.
-    bool widenBacklog() { return ::listen(svr_sock_.load(), kListenBacklog) == 0; }
-
-private:
-    bool stopping() const { return svr_sock_.load() == INVALID_SOCKET; }
-
-    // Whether the next request starts before the keep-alive time since since is up.
-    bool awaitRequest(socket_t socket, const DeadlineStream &stream, Clock::time_point since) const
-    {
-        if (stream.hasBuffered())
-            return !stopping();
-        const auto until = since + std::chrono::seconds(keep_alive_timeout_sec_);
-        while (!stopping() && Clock::now() < until) {
-            pollfd ready { socket, POLLIN, 0 };
-            const int result = ::poll(&ready, 1, kPollSliceMs);
-            if (result > 0)
-                return true;
-            if (result < 0 && errno != EINTR)
-                return false;
-        }
-        return false;
-    }
-
-    // Answers 431 to a request whose head went beyond its bound before the library could
-    // answer it, and drains the connection; whether the answer was sent.
-    static bool answerHeadTooLarge(DeadlineStream &stream)
-    {
-        const RestAnswer answer = headTooLarge();
-        const std::string text = "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Type: "
-            + answer.contentType.toStdString()
-            + "\r\nContent-Length: " + std::to_string(answer.body.size())
-            + "\r\nConnection: close\r\n\r\n" + answer.body.toStdString();
-        const bool sent = stream.write(text.data(), text.size()) == ssize_t(text.size());
-        t_closeAfterResponse = true;
-        return sent;
-    }
-
-    // Reads and drops what the client still sends, for a short while, after the answer.
-    static void drain(socket_t socket)
-    {
-        ::shutdown(socket, SHUT_WR);
-        const auto until = Clock::now() + kDrainTime;
-        char sink[4096];
-        while (Clock::now() < until) {
-            pollfd ready { socket, POLLIN, 0 };
-            if (::poll(&ready, 1, kPollSliceMs) <= 0)
-                continue;
-            const ssize_t n = ::recv(socket, sink, sizeof sink, 0);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
-                return;
-        }
-    }
-
-    bool process_and_close_socket(socket_t socket) override
-    {
-        if (t_peekSocket) {
-            t_peekedSocket = socket;
-            return true;
-        }
-        if (t_refuseConnection) {
-            ::close(socket);
-            return true;
-        }
-        // Answers go out at once: waiting to fill a packet would hold every kept-alive
-        // connection's next answer until the peer's delayed acknowledgement.
-        int noDelay = 1;
-        ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
-        DeadlineStream stream(socket, svr_sock_);
-        t_stream = &stream;
-        const auto forget = qScopeGuard([] { t_stream = nullptr; });
-        // The first request's times count from the connection's acceptance: a connection that
-        // waited for a thread has had that long already.
-        Clock::time_point since = t_acceptedAt == Clock::time_point() ? Clock::now() : t_acceptedAt;
-        ConnectionBudget &budget = ConnectionBudget::process();
-        for (size_t served = 0;
-             served < keep_alive_max_count_ && awaitRequest(socket, stream, since); ++served) {
-            budget.touch(t_place);
-            stream.startRequest((served == 0 ? since : Clock::now()) + m_requestDeadline);
-            const bool last = served + 1 == keep_alive_max_count_ || stopping();
-            bool closedByClient = false;
-            t_closeAfterResponse = false;
-            t_answeredByService = false;
-            t_screened = false;
-            bool answered = process_request(stream, last, closedByClient, nullptr);
-            // A request line beyond the head's bound leaves the library nothing to answer.
-            if (!answered && stream.headTooLarge())
-                answered = answerHeadTooLarge(stream);
-            BodyBudget::process().give(std::exchange(t_bodyTicket, 0));
-            t_bodyBytes = 0;
-            if (t_closeAfterResponse)
-                drain(socket);
-            budget.touch(t_place);
-            if (!answered || closedByClient || last || stream.stalled() || stream.overlong()
-                || t_closeAfterResponse)
-                break;
-            since = Clock::now();
-        }
-        ::shutdown(socket, SHUT_RDWR);
-        // The place goes first: once the descriptor is closed its number may be another's.
-        budget.release(std::exchange(t_place, 0));
-        ::close(socket);
-        return true;
-    }
-
-    const std::chrono::milliseconds m_requestDeadline;
-};
-
-// Why the body of request cannot be told apart from what follows it, empty when it can: one
-// length in decimal digits, or chunks, and nothing else. The library takes the first of two
-// lengths and reads a body of another coding to the connection's end; a proxy in front may
-// read either another way, and the next request would then be hidden in this one's body.
-QString framingFault(const httplib::Request &request)
-{
-    const size_t lengths = request.get_header_value_count("Content-Length");
-    const size_t codings = request.get_header_value_count("Transfer-Encoding");
-    if (lengths > 0 && codings > 0)
-        return QStringLiteral("Content-Length 与 Transfer-Encoding 不能同时出现");
-    if (codings > 1
-        || (codings == 1
-            && QByteArray::fromStdString(request.get_header_value("Transfer-Encoding"))
-                    .trimmed()
-                    .toLower()
-                != "chunked"))
-        return QStringLiteral("Transfer-Encoding 只能是 chunked");
-    const std::string first = request.get_header_value("Content-Length");
-    for (size_t i = 0; i < lengths; ++i) {
-        const std::string length = request.get_header_value("Content-Length", i);
-        if (length.empty() || !std::all_of(length.cbegin(), length.cend(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
-            return QStringLiteral("Content-Length 必须是十进制数字");
-        if (length != first)
-            return QStringLiteral("Content-Length 出现多次且不一致");
-    }
-    return QString();
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
+        + "\r\nContent-Type: " + contentType
+        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (allow)
+        bytes += QByteArray("Allow: ") + kServedMethods + "\r\n";
+    if (close)
+        bytes += "Connection: close\r\n";
+    bytes += "\r\n";
+    if (!head)
+        bytes += body;
+    return bytes;
 }
 
-// Refuses, before its body is read, a request the server would not take whole, one whose
-// framing it cannot read one way only, and one whose method the service does not serve.
-httplib::Server::HandlerResponse screen(
-    const httplib::Request &request, httplib::Response &response)
+bool isServedMethod(const QByteArray &method)
 {
-    t_screened = true;
-    if (t_stream)
-        t_stream->endHead();
     static const char *const served[]
         = { "GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS" };
-    const bool known = std::any_of(std::begin(served), std::end(served),
-        [&request](const char *method) { return request.method == method; });
-    int status = known ? 0 : 405;
-    if (!known)
-        response.set_header("Allow", kServedMethods);
-    // Every path takes JSON, or nothing: a multipart body is refused before it is read (the
-    // library would hand it to a reader that cannot take it, and answer 500 with nothing said).
-    const bool multipart = QByteArray::fromStdString(request.get_header_value("Content-Type"))
-                               .trimmed()
-                               .toLower()
-                               .startsWith("multipart/");
-    if (status == 0 && multipart)
-        status = 415;
-    QString framing;
-    if (status == 0) {
-        framing = framingFault(request);
-        if (!framing.isEmpty())
-            status = 400;
-    }
-    const std::string length = request.get_header_value("Content-Length");
-    const size_t limit = size_t(RestService::bodyLimit(QString::fromStdString(request.path)));
-    // What the body may take of the budget: its length, or all its path takes when it comes in
-    // chunks.
-    size_t bytes = 0;
-    if (status == 0 && !length.empty()) {
-        if (length.size() > 9 || (bytes = std::stoull(length)) > limit)
-            status = 413;
-    } else if (status == 0 && request.has_header("Transfer-Encoding")) {
-        bytes = limit;
-    }
-    if (status == 0 && bytes > 0) {
-        t_bodyTicket
-            = BodyBudget::process().take(t_holder, bytes, t_stream ? t_stream->dropped() : nullptr);
-        if (t_bodyTicket != 0)
-            t_bodyBytes = bytes;
-        else
-            status = 503;
-    }
-    if (status == 0)
-        return httplib::Server::HandlerResponse::Unhandled;
-    t_closeAfterResponse = true;
-    response.status = status;
-    response.set_header("Connection", "close");
-    const RestAnswer answer = RestReply::fail(status,
-        status == 413            ? QStringLiteral("请求过大")
-            : status == 415      ? QStringLiteral("不支持的请求格式，请以 JSON 发送")
-            : status == 503      ? QStringLiteral("服务器繁忙，请稍后再试")
-            : !framing.isEmpty() ? QStringLiteral("请求错误：%1").arg(framing)
-                                 : QStringLiteral("请求错误"));
-    response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
-    return httplib::Server::HandlerResponse::Handled;
+    return std::any_of(std::begin(served), std::end(served),
+        [&method](const char *name) { return method == name; });
 }
 
-// The library refuses a request line whose method it does not know with 400 before anything of
-// ours sees it: a well-formed line with a method nobody serves is told so, as any other. Any
-// other line or head it cannot read is told that, with 400. And a head cut off at its bound is
-// answered as too large, not as one the library could not read. What the screen or the service
-// answered stays as they answered it.
-httplib::Server::HandlerResponse refusal(
-    const httplib::Request &request, httplib::Response &response)
+// The methods whose body the service reads; any other's is read by its framing and dropped.
+bool carriesBody(const QByteArray &method)
 {
-    if (t_stream && t_stream->headTooLarge()) {
-        t_closeAfterResponse = true;
-        response.status = 431;
-        response.set_header("Connection", "close");
-        const RestAnswer answer = headTooLarge();
-        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
-        return httplib::Server::HandlerResponse::Handled;
-    }
-    if (t_answeredByService || t_screened || response.status != 400)
-        return httplib::Server::HandlerResponse::Unhandled;
-    // The methods the library reads: a line with one of them it refused for something else.
-    static const char *const known[]
-        = { "GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI" };
-    const bool unknownMethod = !request.method.empty()
-        && std::none_of(std::begin(known), std::end(known),
-            [&request](const char *method) { return request.method == method; })
-        && std::all_of(request.method.cbegin(), request.method.cend(),
-            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-'; })
-        && (request.version == "HTTP/1.1" || request.version == "HTTP/1.0");
-    t_closeAfterResponse = true;
-    response.set_header("Connection", "close");
-    RestAnswer answer;
-    if (unknownMethod) {
-        response.status = 405;
-        response.set_header("Allow", kServedMethods);
-        answer = RestReply::fail(405, QStringLiteral("请求错误"));
-    } else {
-        answer = RestReply::fail(400, QStringLiteral("请求错误：请求行或请求头格式错误"));
-    }
-    response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
-    return httplib::Server::HandlerResponse::Handled;
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
+
+QString pathOf(const QByteArray &target)
+{
+    const int query = target.indexOf('?');
+    return QString::fromUtf8(query < 0 ? target : target.left(query));
 }
 
 } // namespace
@@ -854,120 +269,785 @@ public:
         , summary(&service.refusals())
     { }
 
-    struct Listener
+    // A client connection, on the loop's thread.
+    struct Connection
     {
-        std::unique_ptr<httplib::Server> server;
-        std::thread thread;
-        quint16 port = 0;
+        enum class Phase {
+            Reading, // its next request
+            Delayed, // a whole request, held by the slow-reply fault
+            Queued, // a whole request, waiting for a worker
+            Building, // a worker answers its request
+            Writing, // the answer
+            Draining, // after a refusal, until its client has read it
+            Closed, // gone, its state kept until its build ends
+        };
+
+        quint64 id = 0;
+        int fd = -1;
+        ConnectionBudget::Place place = 0;
+        QString holder;
+        Phase phase = Phase::Reading;
+        HttpRequestReader reader;
+        // Bytes of the next request that came with the last one.
+        QByteArray input;
+        // Acceptance, or the end of the answer before.
+        Clock::time_point since;
+        // The request's deadlines count from here: the acceptance for the first request, its
+        // first byte for those after it.
+        Clock::time_point requestStart;
+        // Delayed: when it goes to a worker; Writing: the last write that went; Draining: when
+        // it ends.
+        Clock::time_point due;
+        int served = 0;
+        QByteArray output;
+        int written = 0;
+        bool closeAfter = false;
+        bool drainAfter = false;
+        BodyBudget::Ticket ticket = 0;
+        size_t bodyBytes = 0;
+        std::atomic<bool> dropped { false };
+        uint32_t watched = 0;
+        bool closedWhileBuilding = false;
     };
 
-    // Answers request; reader, when given, brings its body, which is refused past the limit.
-    void serve(const httplib::Request &request, httplib::Response &response,
-        const httplib::ContentReader *reader);
-    void sleepWhileRunning(int milliseconds) const;
+    struct Job
+    {
+        quint64 id = 0;
+        const Connection *key = nullptr;
+        QString holder;
+        RestExchange exchange;
+        Fault fault = Fault::None;
+        bool head = false;
+        bool close = false;
+        int delayMs = 0;
+    };
+
+    struct Finished
+    {
+        quint64 id = 0;
+        const Connection *key = nullptr;
+        QString holder;
+        qint64 milliseconds = 0;
+        QByteArray response;
+        bool close = false;
+    };
+
+    struct Listener
+    {
+        int fd = -1;
+        quint16 port = 0;
+        Clock::time_point restUntil; // accepting again from then, when resting
+        bool resting = false;
+    };
+
+    bool listen(const QList<quint16> &ports, const QString &host);
+    void closeListeners();
+
+    // The loop's thread.
+    void run();
+    void accept(size_t index);
+    void handle(Connection *connection, uint32_t events);
+    void read(Connection *connection);
+    // Reads the request of connection on from the bytes given.
+    void take(Connection *connection, const char *data, qsizetype size);
+    void screen(Connection *connection);
+    void whole(Connection *connection);
+    void enqueue(Connection *connection);
+    void dispatch();
+    void refuse(Connection *connection, int status, const QString &message, bool allow = false);
+    void startWriting(Connection *connection);
+    void write(Connection *connection);
+    void answered(Connection *connection);
+    void drain(Connection *connection);
+    void watch(Connection *connection, uint32_t events);
+    void giveBody(Connection *connection);
+    void close(Connection *connection);
+    void collectFinished();
+    void sweep(Clock::time_point now);
+    void closeAll();
+
+    // The workers.
+    void startWorker();
+    void work();
+    QByteArray answer(Job &job);
+    void stopWorkers();
 
     RestService service;
     RefusalSummary summary;
-    std::vector<Listener> listeners;
     QString address;
     QString error;
     std::atomic<int> fault { int(Fault::None) };
     std::atomic<int> slowMs { 3000 };
+    std::atomic<int> headDeadlineMs { kHeadDeadlineMs };
     std::atomic<int> requestDeadlineMs { kRequestDeadlineMs };
+    std::atomic<int> workerCount { kWorkers };
     std::atomic<int> slowed { 0 };
     std::atomic_bool stopping { false };
+    std::mutex buildDelaysMutex;
+    QHash<QString, int> buildDelays;
+
+    std::vector<Listener> listeners;
+    int epoll = -1;
+    int wake = -1;
+    std::thread loop;
+
+    // Of the loop's thread.
+    std::unordered_map<quint64, std::unique_ptr<Connection>> connections;
+    QList<Connection *> queued;
+    std::vector<quint64> closed;
+    std::unique_ptr<BuildTurns> turns;
+    int building = 0;
+    quint64 lastId = 0;
+    int headMs = kHeadDeadlineMs;
+    int requestMs = kRequestDeadlineMs;
+    int workersWanted = kWorkers;
+
+    std::mutex workMutex;
+    std::condition_variable workReady;
+    std::deque<Job> jobs;
+    std::vector<Finished> finished;
+    std::vector<BoundedStackThread> workers;
+    int idleWorkers = 0;
+    bool workersStopping = false;
 };
 
-void HttpServer::Private::sleepWhileRunning(int milliseconds) const
+bool HttpServer::Private::listen(const QList<quint16> &ports, const QString &host)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!stopping && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sockaddr_storage storage {};
+    socklen_t length = 0;
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&storage);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&storage);
+    const QByteArray text = host.toLatin1();
+    if (::inet_pton(AF_INET, text.constData(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        length = sizeof *v4;
+    } else if (::inet_pton(AF_INET6, text.constData(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        length = sizeof *v6;
+    } else {
+        error = QStringLiteral("cannot listen for HTTP on %1: not an address").arg(host);
+        return false;
+    }
+    for (quint16 port : ports) {
+        if (storage.ss_family == AF_INET)
+            v4->sin_port = htons(port);
+        else
+            v6->sin6_port = htons(port);
+        Listener listener;
+        listener.fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        // Address reuse only: a second server on the same port must fail, not share it.
+        int yes = 1;
+        if (listener.fd >= 0)
+            ::setsockopt(listener.fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_storage bound {};
+        socklen_t boundLength = sizeof bound;
+        if (listener.fd < 0
+            || ::bind(listener.fd, reinterpret_cast<const sockaddr *>(&storage), length) != 0
+            || ::listen(listener.fd, kListenBacklog) != 0
+            || ::getsockname(listener.fd, reinterpret_cast<sockaddr *>(&bound), &boundLength)
+                != 0) {
+            if (listener.fd >= 0)
+                ::close(listener.fd);
+            error = QStringLiteral("cannot listen for HTTP on %1:%2").arg(host).arg(port);
+            return false;
+        }
+        listener.port = ntohs(bound.ss_family == AF_INET
+                ? reinterpret_cast<const sockaddr_in *>(&bound)->sin_port
+                : reinterpret_cast<const sockaddr_in6 *>(&bound)->sin6_port);
+        epoll_event event {};
+        event.events = EPOLLIN;
+        event.data.u64 = kListenerTag | listeners.size();
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, listener.fd, &event);
+        listeners.push_back(listener);
+    }
+    return true;
 }
 
-void HttpServer::Private::serve(const httplib::Request &request, httplib::Response &response,
-    const httplib::ContentReader *reader)
+void HttpServer::Private::closeListeners()
 {
-    t_answeredByService = true;
-    std::string body;
-    // Without a length or chunks a request has no body; the library would read one up to the
-    // connection's end, which a client keeping the connection for its next request never
-    // reaches.
-    if (reader && !request.has_header("Content-Length") && !request.has_header("Transfer-Encoding"))
-        reader = nullptr;
-    if (reader) {
-        // Within what the request took of the body budget, which its length, or its path's
-        // limit for a chunked body, decided.
-        const size_t limit = std::min(
-            t_bodyBytes, size_t(RestService::bodyLimit(QString::fromStdString(request.path))));
-        body.reserve(request.has_header("Content-Length") ? limit : 0);
-        bool tooLarge = false;
-        const bool whole = (*reader)([&body, &tooLarge, limit](const char *data, size_t length) {
-            tooLarge = length > limit - body.size();
-            if (!tooLarge)
-                body.append(data, length);
-            return !tooLarge;
-        });
-        if (!whole) {
-            // The rest of the body is still on its way: this connection serves nothing more.
-            t_closeAfterResponse = true;
-            const bool dropped = t_stream && t_stream->dropped()->load();
-            if (dropped && service.refusals().note(RefusalLog::BodyDropped))
-                qCWarning(lcLocalServer,
-                    "dropped a request body of %zu bytes on its way, its client's largest, for a "
-                    "smaller one of the same client",
-                    t_bodyBytes);
-            const int status = dropped ? 503 : tooLarge || response.status == 413 ? 413 : 400;
-            response.status = status;
-            response.set_header("Connection", "close");
-            const RestAnswer answer = RestReply::fail(status,
-                status == 503       ? QStringLiteral("服务器繁忙，请稍后再试")
-                    : status == 413 ? QStringLiteral("请求过大")
-                                    : QStringLiteral("请求错误"));
-            response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    for (const Listener &listener : listeners)
+        ::close(listener.fd);
+    listeners.clear();
+}
+
+void HttpServer::Private::run()
+{
+    std::vector<epoll_event> events(256);
+    Clock::time_point lastSweep = Clock::now();
+    while (!stopping) {
+        const int ready = ::epoll_wait(epoll, events.data(), int(events.size()), kSweepMs);
+        for (int i = 0; i < ready && !stopping; ++i) {
+            const epoll_event &event = events[size_t(i)];
+            if (event.data.u64 == kWakeTag) {
+                quint64 count = 0;
+                while (::read(wake, &count, sizeof count) > 0) { }
+                collectFinished();
+            } else if (event.data.u64 & kListenerTag) {
+                accept(size_t(event.data.u64 & ~kListenerTag));
+            } else {
+                const auto found = connections.find(event.data.u64);
+                if (found != connections.end())
+                    handle(found->second.get(), event.events);
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        if (now - lastSweep >= std::chrono::milliseconds(kSweepMs)) {
+            sweep(now);
+            lastSweep = now;
+        }
+        // Those closed go once nothing refers to them any more.
+        for (const quint64 id : closed) {
+            const auto found = connections.find(id);
+            if (found != connections.end() && !found->second->closedWhileBuilding)
+                connections.erase(found);
+        }
+        closed.clear();
+    }
+    closeAll();
+}
+
+void HttpServer::Private::accept(size_t index)
+{
+    Listener &listener = listeners.at(index);
+    ConnectionBudget &budget = ConnectionBudget::process();
+    RefusalLog *refusals = &service.refusals();
+    for (int i = 0; i < kAcceptBurst; ++i) {
+        const int fd = ::accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: tried again in a while, not at once and for ever.
+                listener.resting = true;
+                listener.restUntil
+                    = Clock::now() + std::chrono::milliseconds(ConnectionBudget::kAcceptRetryMs);
+                epoll_event event {};
+                event.data.u64 = kListenerTag | index;
+                ::epoll_ctl(epoll, EPOLL_CTL_MOD, listener.fd, &event);
+            }
             return;
         }
-        BodyBudget::process().arrived(t_bodyTicket);
+        const QString holder = budget.holderOf(fd);
+        // A connection that loses its place to a newcomer is shut down here, at once: the loop
+        // sees it end and closes it, after giving the place back, so the descriptor is still
+        // this connection's while the budget can name it.
+        const ConnectionBudget::Place place
+            = budget.take(holder, [fd, refusals](ConnectionBudget::Place) {
+                  if (refusals->note(RefusalLog::MadeRoom))
+                      qCWarning(lcLocalServer,
+                          "closing an HTTP connection, the longest idle of the largest holder, "
+                          "for a newcomer");
+                  ::shutdown(fd, SHUT_RDWR);
+              });
+        if (place == 0) {
+            if (refusals->note(RefusalLog::OverCap))
+                qCWarning(lcLocalServer,
+                    "refused an HTTP connection beyond the cap of %d connections, or %s's share "
+                    "of it",
+                    budget.cap(), qPrintable(holder));
+            ::close(fd);
+            continue;
+        }
+        // Answers go out at once: waiting to fill a packet would hold every kept-alive
+        // connection's next answer until the peer's delayed acknowledgement.
+        int noDelay = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+        auto connection = std::make_unique<Connection>();
+        connection->id = ++lastId;
+        connection->fd = fd;
+        connection->place = place;
+        connection->holder = holder;
+        connection->since = connection->requestStart = Clock::now();
+        epoll_event event {};
+        event.events = EPOLLIN;
+        event.data.u64 = connection->id;
+        ::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+        connection->watched = EPOLLIN;
+        turns->opened(connection.get(), holder);
+        connections.emplace(connection->id, std::move(connection));
     }
+}
 
-    RestExchange exchange;
-    exchange.method = QString::fromStdString(request.method);
-    exchange.path = QString::fromStdString(request.target);
-    exchange.hasAuthorization = request.has_header("Authorization");
-    exchange.authorization = QByteArray::fromStdString(request.get_header_value("Authorization"));
-    exchange.contentType = QByteArray::fromStdString(request.get_header_value("Content-Type"));
-    exchange.body = QByteArray::fromStdString(reader ? body : request.body);
-    exchange.holder = t_holder;
+void HttpServer::Private::handle(Connection *connection, uint32_t events)
+{
+    if (connection->phase == Connection::Phase::Closed)
+        return;
+    // Ended by its client or shut down for a newcomer: nothing more can be said to it.
+    if (events & (EPOLLERR | EPOLLHUP)) {
+        close(connection);
+        return;
+    }
+    if (events & EPOLLIN) {
+        if (connection->phase == Connection::Phase::Reading)
+            read(connection);
+        else if (connection->phase == Connection::Phase::Draining)
+            drain(connection);
+    }
+    if ((events & EPOLLOUT) && connection->phase == Connection::Phase::Writing)
+        write(connection);
+}
 
-    const bool standIn = exchange.path.startsWith(QLatin1String("/stand-in/"));
-    const Fault current = standIn ? Fault::None : Fault(fault.load());
-    switch (current) {
-    case Fault::HtmlBody:
-        service.handle(exchange);
-        response.status = 200;
-        response.set_content("<html><body><h1>Gateway</h1><p>Service unavailable</p></body></html>",
-            "text/html; charset=utf-8");
+void HttpServer::Private::read(Connection *connection)
+{
+    char buffer[16 << 10];
+    ssize_t n;
+    do {
+        n = ::recv(connection->fd, buffer, sizeof buffer, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return;
-    case Fault::ServerError:
-        service.handle(exchange);
-        response.status = 500;
-        response.set_content("Internal Server Error", "text/plain");
+    // Its client has gone, or ended what it sends: a request it left unfinished never ends.
+    if (n <= 0) {
+        close(connection);
         return;
-    case Fault::ForcedLogout:
-        service.handle(exchange);
-        response.status = 200;
-        response.set_content("{\"code\":10007}", "application/json");
+    }
+    take(connection, buffer, qsizetype(n));
+}
+
+void HttpServer::Private::take(Connection *connection, const char *data, qsizetype size)
+{
+    HttpRequestReader &reader = connection->reader;
+    qsizetype offset = 0;
+    while (connection->phase == Connection::Phase::Reading) {
+        const bool started = reader.started();
+        offset += reader.read(data + offset, size - offset);
+        if (!started && reader.started()) {
+            ConnectionBudget::process().touch(connection->place);
+            if (connection->served > 0)
+                connection->requestStart = Clock::now();
+        }
+        switch (reader.stage()) {
+        case HttpRequestReader::Stage::Head:
+            return;
+        case HttpRequestReader::Stage::Body:
+            if (connection->dropped.load())
+                refuse(connection, 503, QStringLiteral("服务器繁忙，请稍后再试"));
+            return;
+        case HttpRequestReader::Stage::HeadRead:
+            screen(connection);
+            break;
+        case HttpRequestReader::Stage::Done:
+            if (offset < size)
+                connection->input = QByteArray(data + offset, int(size - offset));
+            whole(connection);
+            return;
+        case HttpRequestReader::Stage::Failed:
+            refuse(connection, reader.failureStatus(),
+                reader.failureStatus() == 400 ? reader.failureReason()
+                                              : QStringLiteral("请求过大"));
+            return;
+        }
+    }
+}
+
+// Refuses, before its body is read, a request the server would not take whole, and one whose
+// method the service does not serve; lets the body of any other come.
+void HttpServer::Private::screen(Connection *connection)
+{
+    HttpRequestReader &reader = connection->reader;
+    if (!isServedMethod(reader.method())) {
+        refuse(connection, 405, QStringLiteral("请求错误"), true);
         return;
-    case Fault::SlowReply:
+    }
+    // Every path takes JSON, or nothing: a multipart body is refused before it is read.
+    if (reader.field("Content-Type").trimmed().toLower().startsWith("multipart/")) {
+        refuse(connection, 415, QStringLiteral("不支持的请求格式，请以 JSON 发送"));
+        return;
+    }
+    const qint64 limit = RestService::bodyLimit(pathOf(reader.target()));
+    // What the body may take of the budget: its length, or all its path takes when it comes in
+    // chunks.
+    qint64 bytes = 0;
+    if (reader.framing() == HttpRequestReader::Framing::Length) {
+        if (reader.contentLength() > limit) {
+            refuse(connection, 413, QStringLiteral("请求过大"));
+            return;
+        }
+        bytes = reader.contentLength();
+    } else if (reader.framing() == HttpRequestReader::Framing::Chunked) {
+        bytes = limit;
+    }
+    if (bytes > 0) {
+        connection->ticket
+            = BodyBudget::process().take(connection->holder, size_t(bytes), &connection->dropped);
+        if (connection->ticket == 0) {
+            refuse(connection, 503, QStringLiteral("服务器繁忙，请稍后再试"));
+            return;
+        }
+        connection->bodyBytes = size_t(bytes);
+        if (reader.version() == "HTTP/1.1"
+            && reader.field("Expect").compare("100-continue", Qt::CaseInsensitive) == 0) {
+            static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            ::send(connection->fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+    }
+    // A GET's body, say, is read by its framing and dropped: never taken for the next request.
+    reader.readBody(limit, carriesBody(reader.method()));
+}
+
+void HttpServer::Private::whole(Connection *connection)
+{
+    BodyBudget::process().arrived(connection->ticket);
+    // Nothing more of it is read until it is answered.
+    watch(connection, 0);
+    const bool standIn = connection->reader.target().startsWith("/stand-in/");
+    if (!standIn && Fault(fault.load()) == Fault::SlowReply) {
         ++slowed;
-        sleepWhileRunning(slowMs);
-        break;
+        connection->phase = Connection::Phase::Delayed;
+        connection->due = Clock::now() + std::chrono::milliseconds(slowMs.load());
+        return;
+    }
+    enqueue(connection);
+}
+
+void HttpServer::Private::enqueue(Connection *connection)
+{
+    connection->phase = Connection::Phase::Queued;
+    queued.append(connection);
+    dispatch();
+}
+
+void HttpServer::Private::dispatch()
+{
+    while (!queued.isEmpty()) {
+        Connection *next = turns->next(queued, building);
+        if (!next)
+            return;
+        queued.removeOne(next);
+        next->phase = Connection::Phase::Building;
+        ++building;
+        HttpRequestReader &reader = next->reader;
+        Job job;
+        job.id = next->id;
+        job.key = next;
+        job.holder = turns->started(next);
+        RestExchange &exchange = job.exchange;
+        exchange.method = QString::fromLatin1(reader.method());
+        exchange.path = QString::fromUtf8(reader.target());
+        exchange.hasAuthorization = reader.hasField("Authorization");
+        exchange.authorization = reader.field("Authorization");
+        exchange.contentType = reader.field("Content-Type");
+        exchange.body = reader.takeBody();
+        exchange.holder = next->holder;
+        job.fault = exchange.path.startsWith(QLatin1String("/stand-in/")) ? Fault::None
+                                                                          : Fault(fault.load());
+        job.head = reader.method() == "HEAD";
+        job.close = !reader.keepsAlive() || next->served + 1 >= kKeepAliveRequests || stopping;
+        {
+            std::lock_guard<std::mutex> lock(buildDelaysMutex);
+            job.delayMs = buildDelays.value(pathOf(reader.target()));
+        }
+        {
+            std::lock_guard<std::mutex> lock(workMutex);
+            jobs.push_back(std::move(job));
+        }
+        startWorker();
+        workReady.notify_one();
+    }
+}
+
+void HttpServer::Private::refuse(
+    Connection *connection, int status, const QString &message, bool allow)
+{
+    if (status == 503 && connection->dropped.load()
+        && service.refusals().note(RefusalLog::BodyDropped))
+        qCWarning(lcLocalServer,
+            "dropped a request body of %zu bytes on its way, its client's largest, for a smaller "
+            "one of the same client",
+            connection->bodyBytes);
+    giveBody(connection);
+    watch(connection, 0);
+    const RestAnswer answer = RestReply::fail(status, message);
+    connection->output = responseBytes(status, answer.contentType, answer.body, true, false, allow);
+    connection->closeAfter = true;
+    connection->drainAfter = true;
+    startWriting(connection);
+}
+
+void HttpServer::Private::startWriting(Connection *connection)
+{
+    connection->phase = Connection::Phase::Writing;
+    connection->written = 0;
+    connection->due = Clock::now();
+    write(connection);
+}
+
+void HttpServer::Private::write(Connection *connection)
+{
+    while (connection->written < connection->output.size()) {
+        const ssize_t n = ::send(connection->fd,
+            connection->output.constData() + connection->written,
+            size_t(connection->output.size() - connection->written), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            connection->written += int(n);
+            connection->due = Clock::now();
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            watch(connection, EPOLLOUT);
+            return;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            close(connection);
+            return;
+        }
+    }
+    connection->output = QByteArray();
+    answered(connection);
+}
+
+void HttpServer::Private::answered(Connection *connection)
+{
+    ConnectionBudget::process().touch(connection->place);
+    if (connection->closeAfter) {
+        if (!connection->drainAfter) {
+            close(connection);
+            return;
+        }
+        // The rest of what its client sends is read and dropped for a while, so that it reads
+        // the refusal rather than a reset.
+        ::shutdown(connection->fd, SHUT_WR);
+        connection->phase = Connection::Phase::Draining;
+        connection->due = Clock::now() + std::chrono::milliseconds(kDrainMs);
+        watch(connection, EPOLLIN);
+        return;
+    }
+    ++connection->served;
+    connection->since = Clock::now();
+    connection->reader.reset();
+    connection->phase = Connection::Phase::Reading;
+    watch(connection, EPOLLIN);
+    if (!connection->input.isEmpty()) {
+        const QByteArray next = std::move(connection->input);
+        connection->input = QByteArray();
+        take(connection, next.constData(), next.size());
+    }
+}
+
+void HttpServer::Private::drain(Connection *connection)
+{
+    char sink[16 << 10];
+    const ssize_t n = ::recv(connection->fd, sink, sizeof sink, 0);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK))
+        close(connection);
+}
+
+void HttpServer::Private::watch(Connection *connection, uint32_t events)
+{
+    if (connection->fd < 0 || connection->watched == events)
+        return;
+    // With none, its end (a hang-up) is still seen.
+    epoll_event event {};
+    event.events = events;
+    event.data.u64 = connection->id;
+    ::epoll_ctl(epoll, EPOLL_CTL_MOD, connection->fd, &event);
+    connection->watched = events;
+}
+
+void HttpServer::Private::giveBody(Connection *connection)
+{
+    BodyBudget::process().give(std::exchange(connection->ticket, 0));
+}
+
+void HttpServer::Private::close(Connection *connection)
+{
+    if (connection->phase == Connection::Phase::Closed)
+        return;
+    ::epoll_ctl(epoll, EPOLL_CTL_DEL, connection->fd, nullptr);
+    queued.removeOne(connection);
+    turns->closed(connection);
+    giveBody(connection);
+    // The place goes first: once the descriptor is closed its number may be another's.
+    ConnectionBudget::process().release(std::exchange(connection->place, 0));
+    ::close(connection->fd);
+    connection->fd = -1;
+    connection->closedWhileBuilding = connection->phase == Connection::Phase::Building;
+    connection->phase = Connection::Phase::Closed;
+    closed.push_back(connection->id);
+}
+
+void HttpServer::Private::collectFinished()
+{
+    std::vector<Finished> done;
+    {
+        std::lock_guard<std::mutex> lock(workMutex);
+        done.swap(finished);
+    }
+    for (Finished &result : done) {
+        --building;
+        turns->finished(result.key, result.holder, result.milliseconds);
+        const auto found = connections.find(result.id);
+        if (found == connections.end())
+            continue;
+        Connection *connection = found->second.get();
+        if (connection->phase == Connection::Phase::Closed) {
+            connections.erase(found);
+            continue;
+        }
+        giveBody(connection);
+        connection->output = std::move(result.response);
+        connection->closeAfter = result.close;
+        connection->drainAfter = false;
+        startWriting(connection);
+    }
+    dispatch();
+}
+
+void HttpServer::Private::sweep(Clock::time_point now)
+{
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        Listener &listener = listeners[i];
+        if (listener.resting && now >= listener.restUntil) {
+            listener.resting = false;
+            epoll_event event {};
+            event.events = EPOLLIN;
+            event.data.u64 = kListenerTag | i;
+            ::epoll_ctl(epoll, EPOLL_CTL_MOD, listener.fd, &event);
+        }
+    }
+    const auto after = [](Clock::time_point from, int milliseconds) {
+        return from + std::chrono::milliseconds(milliseconds);
+    };
+    std::vector<Connection *> due;
+    for (const auto &entry : connections) {
+        Connection *connection = entry.second.get();
+        const HttpRequestReader &reader = connection->reader;
+        switch (connection->phase) {
+        case Connection::Phase::Reading:
+            if (reader.stage() == HttpRequestReader::Stage::Body) {
+                if (connection->dropped.load() || now >= after(connection->requestStart, requestMs))
+                    due.push_back(connection);
+            } else if (!reader.started()
+                    ? now >= after(connection->since, kKeepAliveMs)
+                    : now >= after(connection->requestStart, std::min(headMs, requestMs))) {
+                due.push_back(connection);
+            }
+            break;
+        case Connection::Phase::Delayed:
+        case Connection::Phase::Draining:
+            if (now >= connection->due)
+                due.push_back(connection);
+            break;
+        case Connection::Phase::Writing:
+            if (now >= after(connection->due, kWriteTimeoutMs))
+                due.push_back(connection);
+            break;
+        case Connection::Phase::Queued:
+        case Connection::Phase::Building:
+        case Connection::Phase::Closed:
+            break;
+        }
+    }
+    for (Connection *connection : due) {
+        if (connection->phase == Connection::Phase::Delayed)
+            enqueue(connection);
+        else if (connection->phase == Connection::Phase::Reading && connection->dropped.load())
+            refuse(connection, 503, QStringLiteral("服务器繁忙，请稍后再试"));
+        else
+            close(connection);
+    }
+    // A worker that could not be made before is tried again.
+    if (building > 0)
+        startWorker();
+}
+
+void HttpServer::Private::closeAll()
+{
+    for (auto &entry : connections)
+        close(entry.second.get());
+    connections.clear();
+    queued.clear();
+    closed.clear();
+    building = 0;
+}
+
+void HttpServer::Private::startWorker()
+{
+    std::lock_guard<std::mutex> lock(workMutex);
+    if (size_t(idleWorkers) >= jobs.size() || int(workers.size()) >= workersWanted)
+        return;
+    try {
+        workers.emplace_back(kWorkerStackBytes, [this] { work(); });
+    } catch (const std::system_error &failure) {
+        // Out of threads (an address-space limit, say): the request waits for one of those
+        // there are, rather than the server ending.
+        if (service.refusals().note(RefusalLog::NoThread))
+            qCWarning(lcLocalServer,
+                "no thread for another HTTP worker (%s): requests wait for the %zu there are",
+                failure.what(), workers.size());
+    }
+}
+
+void HttpServer::Private::work()
+{
+    std::unique_lock<std::mutex> lock(workMutex);
+    for (;;) {
+        ++idleWorkers;
+        workReady.wait(lock, [this] { return workersStopping || !jobs.empty(); });
+        --idleWorkers;
+        if (workersStopping)
+            return;
+        Job job = std::move(jobs.front());
+        jobs.pop_front();
+        lock.unlock();
+        QElapsedTimer spent;
+        spent.start();
+        Finished result;
+        result.id = job.id;
+        result.key = job.key;
+        result.holder = job.holder;
+        result.close = job.close;
+        result.response = answer(job);
+        result.milliseconds = spent.elapsed();
+        lock.lock();
+        finished.push_back(std::move(result));
+        const quint64 one = 1;
+        if (::write(wake, &one, sizeof one) < 0) {
+            // The counter is full: the loop is woken already.
+        }
+    }
+}
+
+QByteArray HttpServer::Private::answer(Job &job)
+{
+    const Clock::time_point delayed = Clock::now() + std::chrono::milliseconds(job.delayMs);
+    while (!stopping && Clock::now() < delayed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    switch (job.fault) {
+    case Fault::HtmlBody:
+        service.handle(job.exchange);
+        return responseBytes(200, "text/html; charset=utf-8",
+            "<html><body><h1>Gateway</h1><p>Service unavailable</p></body></html>", job.close,
+            job.head);
+    case Fault::ServerError:
+        service.handle(job.exchange);
+        return responseBytes(500, "text/plain", "Internal Server Error", job.close, job.head);
+    case Fault::ForcedLogout:
+        service.handle(job.exchange);
+        return responseBytes(200, "application/json", "{\"code\":10007}", job.close, job.head);
+    case Fault::SlowReply: // held back before it came here
     case Fault::None:
         break;
     }
-    const RestAnswer answer = service.handle(exchange);
-    response.status = answer.status;
-    response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    const RestAnswer answer = service.handle(job.exchange);
+    return responseBytes(answer.status, answer.contentType, answer.body, job.close, job.head);
+}
+
+void HttpServer::Private::stopWorkers()
+{
+    std::vector<BoundedStackThread> ending;
+    {
+        std::lock_guard<std::mutex> lock(workMutex);
+        workersStopping = true;
+        ending.swap(workers);
+    }
+    workReady.notify_all();
+    for (BoundedStackThread &worker : ending)
+        worker.join();
+    std::lock_guard<std::mutex> lock(workMutex);
+    jobs.clear();
+    finished.clear();
+    idleWorkers = 0;
+    workersStopping = false;
 }
 
 HttpServer::HttpServer(const RestServiceConfig &config, std::shared_ptr<ServerData> data)
@@ -984,63 +1064,31 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
     stop();
     d->stopping = false;
     d->address = address;
-    const std::string host = address.toStdString();
-    for (quint16 port : ports) {
-        Private::Listener listener;
-        auto bounded = std::make_unique<BoundedServer>(
-            &d->service.refusals(), std::chrono::milliseconds(d->requestDeadlineMs.load()));
-        BoundedServer &server = *bounded;
-        listener.server = std::move(bounded);
-        // Address reuse only: a second server on the same port must fail, not share it.
-        server.set_socket_options([](socket_t socket) {
-            int yes = 1;
-            setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        });
-        server.set_write_timeout(kWriteTimeoutMs / 1000, 0);
-        server.set_pre_routing_handler(screen);
-        server.set_error_handler(httplib::Server::HandlerWithResponse(refusal));
-        // A request the library could not even read leaves nothing to trust after it on its
-        // connection; going on would let garbage, a line at a time, hold a worker for minutes.
-        server.set_logger([](const httplib::Request &, const httplib::Response &response) {
-            if (!t_answeredByService && response.status >= 400)
-                t_closeAfterResponse = true;
-        });
-        const auto handler = [this](const httplib::Request &request, httplib::Response &response) {
-            d->serve(request, response, nullptr);
-        };
-        // Every body is read through the reader, which stops at the limit: the library would
-        // take a chunked one whole.
-        const auto withBody
-            = [this](const httplib::Request &request, httplib::Response &response,
-                  const httplib::ContentReader &reader) { d->serve(request, response, &reader); };
-        server.Get(".*", handler);
-        server.Delete(".*", handler);
-        server.Post(".*", withBody);
-        server.Put(".*", withBody);
-        server.Patch(".*", withBody);
-        server.Delete(".*", withBody);
-        int bound = port;
-        if (port == 0) {
-            bound = server.bind_to_any_port(host);
-        } else if (!server.bind_to_port(host, port)) {
-            bound = -1;
-        }
-        if (bound <= 0) {
-            d->error = QStringLiteral("cannot listen for HTTP on %1:%2").arg(address).arg(port);
-            stop();
-            return false;
-        }
-        if (!server.widenBacklog())
-            qCWarning(lcLocalServer, "HTTP port %d keeps a short backlog", bound);
-        listener.port = quint16(bound);
-        listener.thread = std::thread([&server] { server.listen_after_bind(); });
-        // A stop() before the loop runs would be missed and leave the thread serving.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        qCInfo(lcLocalServer, "HTTP services listening on %s:%d", qPrintable(address), bound);
-        d->listeners.push_back(std::move(listener));
+    d->headMs = d->headDeadlineMs.load();
+    d->requestMs = d->requestDeadlineMs.load();
+    d->workersWanted = d->workerCount.load();
+    d->turns = std::make_unique<BuildTurns>(d->workersWanted, std::max(1, d->workersWanted / 2));
+    d->epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    d->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event event {};
+    event.events = EPOLLIN;
+    event.data.u64 = kWakeTag;
+    if (d->epoll < 0 || d->wake < 0 || ::epoll_ctl(d->epoll, EPOLL_CTL_ADD, d->wake, &event) != 0) {
+        d->error = QStringLiteral("cannot listen for HTTP: %1")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        stop();
+        return false;
     }
+    if (!d->listen(ports, address)) {
+        const QString error = d->error;
+        stop();
+        d->error = error;
+        return false;
+    }
+    d->loop = std::thread([this] { d->run(); });
+    for (const Private::Listener &listener : d->listeners)
+        qCInfo(lcLocalServer, "HTTP services listening on %s:%d", qPrintable(address),
+            int(listener.port));
     d->error.clear();
     return true;
 }
@@ -1048,12 +1096,19 @@ bool HttpServer::start(const QList<quint16> &ports, const QString &address)
 void HttpServer::stop()
 {
     d->stopping = true;
-    for (Private::Listener &listener : d->listeners) {
-        listener.server->stop();
-        if (listener.thread.joinable())
-            listener.thread.join();
+    if (d->loop.joinable()) {
+        const quint64 one = 1;
+        if (::write(d->wake, &one, sizeof one) < 0) {
+            // Woken already; the loop looks at the flag within a sweep anyway.
+        }
+        d->loop.join();
     }
-    d->listeners.clear();
+    d->stopWorkers();
+    d->closeListeners();
+    if (d->wake >= 0)
+        ::close(std::exchange(d->wake, -1));
+    if (d->epoll >= 0)
+        ::close(std::exchange(d->epoll, -1));
 }
 
 bool HttpServer::isRunning() const
@@ -1079,18 +1134,6 @@ QString HttpServer::baseUrl(int index) const
     if (index < 0 || index >= int(d->listeners.size()))
         return QString();
     return QStringLiteral("http://%1:%2").arg(d->address).arg(d->listeners.at(size_t(index)).port);
-}
-
-int HttpServer::connectionThreadBound(qint64 addressLimit, qint64 addressInUse)
-{
-    if (addressLimit <= 0)
-        return std::numeric_limits<int>::max(); // each port's own bound holds
-
-    // A stack and its guard page.
-    const qint64 perThread = qint64(kWorkerStackBytes) + 4096;
-    const qint64 room = addressLimit - addressInUse - kAddressReserve;
-    // One at least: a connection waits for a thread, never for ever.
-    return int(std::clamp<qint64>(room / perThread, 1, qint64(kMaxConnectionThreads)));
 }
 
 QList<quint16> HttpServer::portsFromSettings(
@@ -1143,9 +1186,28 @@ void HttpServer::setSlowReplyMilliseconds(int milliseconds)
     d->slowMs = milliseconds;
 }
 
+void HttpServer::setHeadDeadline(int milliseconds)
+{
+    d->headDeadlineMs = milliseconds;
+}
+
 void HttpServer::setRequestDeadline(int milliseconds)
 {
     d->requestDeadlineMs = milliseconds;
+}
+
+void HttpServer::setWorkers(int workers)
+{
+    d->workerCount = workers > 0 ? workers : kWorkers;
+}
+
+void HttpServer::setBuildDelay(const QString &path, int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(d->buildDelaysMutex);
+    if (milliseconds > 0)
+        d->buildDelays.insert(path, milliseconds);
+    else
+        d->buildDelays.remove(path);
 }
 
 int HttpServer::slowedRequests() const

@@ -9,13 +9,18 @@
 
 namespace Viroz {
 
-// The HTTP side of the local server: the REST service on loopback listeners of its own, each
-// connection served by a thread of its own, up to a bound (the requests of the client block
-// nothing of the TCP side, and slow clients nobody else). Bodies above their path's limit
-// (RestService::bodyLimit), chunked or not, are refused with 413, and bodies beyond what all
-// requests, and one client's, may hold at once with 503; a request whose head and body have not
-// arrived within a few seconds of the connection's acceptance (or of the answer before) has its
-// connection closed; a method the service does not serve gets 405.
+// The HTTP side of the local server: the REST service on loopback listeners of its own. One
+// thread reads every connection's requests (HttpRequestReader) as their bytes come, costing a
+// connection that dribbles its head nothing but its place, and hands only whole requests to a
+// few workers, shared out between the clients' holders (the machine user at the other end, as
+// the connection budget tells them apart) as the TCP side's reply builders are (BuildTurns):
+// one client's connections, however many and however slow, neither block the TCP side nor keep
+// another client's requests waiting. Bodies above their path's limit (RestService::bodyLimit),
+// chunked or not, are refused with 413, and bodies beyond what all requests, and one client's,
+// may hold at once with 503; a request whose head has not arrived within a few seconds of the
+// connection's acceptance (or of its first byte on a kept-alive connection), or whose body has
+// not within a few more, has its connection closed; a method the service does not serve gets
+// 405.
 class HttpServer
 {
 public:
@@ -48,12 +53,6 @@ public:
 
     RestService &service();
 
-    // How many connection threads the process may have, all ports together, when its address
-    // space is limited to addressLimit bytes (0: not limited, and only each port's bound holds)
-    // of which addressInUse are taken: each thread's stack takes its part, and a quarter of a
-    // gigabyte stays for what the server holds.
-    static int connectionThreadBound(qint64 addressLimit, qint64 addressInUse);
-
     // The loopback ports the settings give the REST services of an environment ("production"
     // or "test"): those of its REST hosts and, for test, of its sign-in information address.
     // With clientSettings, those a client whose override file that is reaches.
@@ -63,9 +62,15 @@ public:
     void setFault(Fault fault);
     Fault fault() const;
     void setSlowReplyMilliseconds(int milliseconds);
-    // How long a request's head and body may take to arrive (5 s by default); from the next
-    // start on.
+    // How long a request's head may take to arrive (2 s by default), and its head and body
+    // together (5 s by default); from the next start on.
+    void setHeadDeadline(int milliseconds);
     void setRequestDeadline(int milliseconds);
+    // For tests: how many requests are built at once (of them, one holder's at most half), from
+    // the next start on; 0 goes back to the default.
+    void setWorkers(int workers);
+    // For tests: each request for path (without its query) takes this much longer to build.
+    void setBuildDelay(const QString &path, int milliseconds);
     // How many requests the slow-reply fault has held back so far, counted as they arrive.
     int slowedRequests() const;
 

@@ -50,10 +50,6 @@ constexpr int kTicketRefused = -4;
 // builder leaves the other to everyone else (BuildTurns).
 constexpr int kBuilders = 2;
 
-// How long a listener that could not accept (the process out of descriptors) rests before it
-// tries again.
-constexpr int kAcceptRetryMs = 200;
-
 // How long the writing of pushes runs before it lets the requests that arrived meanwhile be
 // answered.
 constexpr qint64 kPushSliceMs = 5;
@@ -215,7 +211,7 @@ void LocalServerCore::pauseAccepting(QTcpServer *server)
 {
     server->pauseAccepting();
     const QPointer<QTcpServer> listener(server);
-    QTimer::singleShot(kAcceptRetryMs, this, [listener] {
+    QTimer::singleShot(ConnectionBudget::kAcceptRetryMs, this, [listener] {
         if (listener)
             listener->resumeAccepting();
     });

@@ -77,7 +77,7 @@ void tellClientTheKey(const Viroz::ServerKeys &keys, const QList<quint16> &httpP
 
 int main(int argc, char *argv[])
 {
-    // Request bodies of up to 1 MiB pass through many threads (one per HTTP connection). Left
+    // Request bodies of up to 1 MiB pass through many threads (the HTTP side's workers). Left
     // to itself, the allocator raises its threshold for mapping large blocks after the first one
     // is freed and then keeps such blocks in the arenas: hundreds of megabytes held for nothing.
     // Fixed, large blocks go back to the system when freed; and the threads share a few arenas
@@ -159,6 +159,18 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // The clients' passwords are enciphered for this server alone: its key pair is its data
+    // folder's own, made (a fraction of a second) before any port opens, so that whoever finds
+    // a port answering finds the pair too.
+    QString keyError;
+    const Viroz::ServerKeys keys = parser.isSet(privateKey)
+        ? Viroz::ServerKeys::fromFile(parser.value(privateKey), &keyError)
+        : Viroz::ServerKeys::inFolder(parser.value(dataDir), &keyError);
+    if (!keys.isValid()) {
+        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(keyError));
+        return 1;
+    }
+
     // The market follows the exchange's clock unless asked to replay a day.
     Viroz::LocalServer::ClockSource clock = &Viroz::LocalServer::realClock;
     if (parser.isSet(replay))
@@ -186,16 +198,6 @@ int main(int argc, char *argv[])
         httpPorts.append(0);
     if (!readPort(parser, QStringLiteral("http-port"), httpPorts[0]))
         return 2;
-    // The clients' passwords are enciphered for this server alone: its key pair is its data
-    // folder's own.
-    QString keyError;
-    const Viroz::ServerKeys keys = parser.isSet(privateKey)
-        ? Viroz::ServerKeys::fromFile(parser.value(privateKey), &keyError)
-        : Viroz::ServerKeys::inFolder(parser.value(dataDir), &keyError);
-    if (!keys.isValid()) {
-        std::fprintf(stderr, "viroz-server: %s\n", qPrintable(keyError));
-        return 1;
-    }
     Viroz::HttpServer http(Viroz::RestServiceConfig::fromSettings(keys.privatePem()), data);
     http.service().setClockSource(clock);
     if (!http.start(httpPorts)) {

@@ -20,7 +20,7 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "connections closed to make room for another client's",
     "connections closed or held back to keep the connections within their memory budget",
     "request bodies dropped for smaller ones",
-    "HTTP connections left waiting for a thread",
+    "HTTP requests left waiting for a worker thread",
     "REST requests with a parameter out of range",
     "message-push subscriptions without their user's live token",
     "scan tokens issued",

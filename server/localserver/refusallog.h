@@ -24,7 +24,7 @@ public:
         MemoryShed, // a connection closed or held back to keep the connections within their
                     // memory budget
         BodyDropped, // a request body dropped for a smaller one of its holder's
-        NoThread, // an HTTP connection left waiting for a thread that could not be made
+        NoThread, // an HTTP request left waiting for a worker thread that could not be made
         BadParameter, // a REST request with a parameter out of range
         PushRefused, // a message-push subscription without its user's live token
         // Not refusals: what the server hands out to anyone who asks.

@@ -1,3 +1,5 @@
+#include "common/signinrequest.h"
+#include "common/testkeys.h"
 #include "core/deploymentsettings.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
@@ -137,10 +139,20 @@ Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunk
     return result;
 }
 
-// A connection to port on loopback, -1 when none could be made.
-int connectTo(quint16 port)
+// A connection to port on loopback (from the loopback address from, when given), -1 when none
+// could be made.
+int connectTo(quint16 port, quint32 from = 0)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && from != 0) {
+        sockaddr_in local {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(from);
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -187,6 +199,30 @@ QByteArray answerUntilClosed(QTcpSocket &socket)
     return answer + socket.readAll();
 }
 
+// The whole answer to request (which closes its connection) on a connection of its own.
+QByteArray answerOf(quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(60000))
+        return QByteArray();
+    socket.write(request);
+    return answerUntilClosed(socket);
+}
+
+// The JSON body of a whole answer.
+QJsonObject bodyOf(const QByteArray &answer)
+{
+    return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+}
+
+// Whether the server has neither answered nor closed the connection fd.
+bool stillWaiting(int fd)
+{
+    pollfd ready { fd, POLLIN, 0 };
+    return ::poll(&ready, 1, 0) == 0;
+}
+
 } // namespace
 
 class tst_HttpServer : public QObject
@@ -202,13 +238,13 @@ private slots:
     void boundsBodiesHeldAtOnce();
     void boundsRequestHeads_data();
     void boundsRequestHeads();
-    void answersOthersWhileSlowClientsDribble();
+    void closesConnectionsWhoseHeadsDribble();
+    void answersTheOwnerWhileAStrangerDribblesItsShare();
+    void sharesWorkersOutBetweenHolders();
     void closesAConnectionItCannotRead();
     void answersOthersWhileHundredsHoldConnections_data();
     void answersOthersWhileHundredsHoldConnections();
-    void heldConnectionsReserveLittleAddressSpace();
-    void connectionThreadsLeaveTheServerItsRoom_data();
-    void connectionThreadsLeaveTheServerItsRoom();
+    void heldConnectionsTakeNoThread();
     void keptAliveRequestsAreAnsweredAtOnce();
     void unknownMethodsAreNotAllowed_data();
     void unknownMethodsAreNotAllowed();
@@ -216,6 +252,7 @@ private slots:
     void refusesBodiesItDoesNotRead();
     void refusesFramingItCannotReadOneWay_data();
     void refusesFramingItCannotReadOneWay();
+    void readsAGetBodyByItsLength();
     void sumsUpRefusalsWhenTheirPeriodEnds();
 };
 
@@ -430,11 +467,13 @@ void tst_HttpServer::boundsRequestHeads()
     QVERIFY2(sent.peakGrowth < 4 * 1024 * 1024, qPrintable(QString::number(sent.peakGrowth)));
 }
 
-// Fifty connections that send a request's head a line at a time hold the server no longer than
-// a few seconds each, and hold up nobody else meanwhile.
-void tst_HttpServer::answersOthersWhileSlowClientsDribble()
+// Fifty connections that send a request's head a line at a time are closed once the head's time
+// is up, though they keep sending and their whole request would have had far longer, while one
+// whose head came whole and whose body dribbles is not.
+void tst_HttpServer::closesConnectionsWhoseHeadsDribble()
 {
     HttpServer server(Viroz::RestServiceConfig {});
+    server.setRequestDeadline(600000);
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);
 
@@ -445,37 +484,130 @@ void tst_HttpServer::answersOthersWhileSlowClientsDribble()
         QVERIFY(slow.back()->waitForConnected(60000));
         slow.back()->write("POST /info-news/info/qryNews HTTP/1.1\r\n");
     }
+    QTcpSocket body;
+    body.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(body.waitForConnected(60000));
+    body.write("POST /info-news/info/qryNews HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n");
     QTimer dribble;
     int line = 0;
-    connect(&dribble, &QTimer::timeout, this, [&slow, &line] {
+    connect(&dribble, &QTimer::timeout, this, [&slow, &body, &line] {
         const QByteArray header = "X-Line-" + QByteArray::number(++line) + ": 1\r\n";
         for (const auto &socket : slow) {
             if (socket->state() == QAbstractSocket::ConnectedState)
                 socket->write(header);
         }
+        body.write(" ");
     });
     dribble.start(100);
     const auto connected = [&slow] {
         return int(std::count_if(slow.cbegin(), slow.cend(),
             [](const auto &socket) { return socket->state() == QAbstractSocket::ConnectedState; }));
     };
-    // Every slow connection has a worker of its own by now.
-    QTRY_VERIFY_WITH_TIMEOUT(line >= 5, 60000);
-
-    QTcpSocket normal;
-    normal.connectToHost(QHostAddress::LocalHost, port);
-    QVERIFY(normal.waitForConnected(60000));
-    normal.write("POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\n"
-                 "Host: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                 "Content-Length: 2\r\n\r\n{}");
-    QByteArray answer;
-    QTRY_VERIFY_WITH_TIMEOUT((answer += normal.readAll(), answer.contains("\r\n\r\n")), 60000);
-    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.left(64).constData());
-    // Answered while the slow ones still dribbled, not after they were let go.
-    QCOMPARE(connected(), 50);
-
-    // Their requests never complete: each is closed once its time is up.
     QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 60000);
+    QCOMPARE(body.state(), QAbstractSocket::ConnectedState);
+    QVERIFY(body.readAll().isEmpty());
+}
+
+// A stranger (another machine user; here another address) holds every HTTP connection its share
+// of the places allows, each sending its head a line at a time, and the server has two workers:
+// the owner's sign-in and a REST call are answered while all of them are still held, not once
+// their time is up. Their heads are read without a thread of their own; only whole requests
+// take a worker.
+void tst_HttpServer::answersTheOwnerWhileAStrangerDribblesItsShare()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] {
+        budget.setCap(0);
+        budget.setHolderLookup({});
+    });
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
+    HttpServer server(Viroz::RestServiceConfig::fromSettings(TestKeys::server().privatePem()));
+    // Held for the whole test: an answer held up by them would not come.
+    server.setHeadDeadline(600000);
+    server.setRequestDeadline(600000);
+    server.setWorkers(2);
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 60000);
+    budget.setCap(48);
+
+    std::vector<int> stranger;
+    const auto closeStranger = qScopeGuard([&stranger] {
+        for (int fd : stranger)
+            ::close(fd);
+    });
+    const QByteArray requestLine = "POST /info-news/info/qryNews HTTP/1.1\r\n";
+    for (int i = 0; i < budget.holderCap(); ++i) {
+        stranger.push_back(connectTo(port, 0x7f000002));
+        QVERIFY(stranger.back() >= 0);
+        QCOMPARE(::send(stranger.back(), requestLine.constData(), size_t(requestLine.size()),
+                     MSG_NOSIGNAL),
+            ssize_t(requestLine.size()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), budget.holderCap(), 60000);
+    int line = 0;
+    const auto dribble = [&] {
+        const QByteArray header = "X-Line-" + QByteArray::number(++line) + ": 1\r\n";
+        for (int fd : stranger)
+            ::send(fd, header.constData(), size_t(header.size()), MSG_NOSIGNAL);
+    };
+    QTimer everyFifth;
+    connect(&everyFifth, &QTimer::timeout, this, dribble);
+    everyFifth.start(200);
+    QTRY_VERIFY_WITH_TIMEOUT(line >= 2, 60000);
+
+    const QByteArray signedIn = answerOf(port,
+        SignInRequest::password(
+            TestKeys::server().publicPem(), RestService::demoPhone(), RestService::demoPassword()));
+    QVERIFY2(signedIn.startsWith("HTTP/1.1 200"), signedIn.constData());
+    QVERIFY2(!bodyOf(signedIn)
+                  .value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("access_token"))
+                  .toString()
+                  .isEmpty(),
+        signedIn.constData());
+    const QByteArray page = ask(
+        port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QVERIFY2(page.startsWith("HTTP/1.1 200"), page.constData());
+    everyFifth.stop();
+    QVERIFY(std::all_of(stranger.cbegin(), stranger.cend(), stillWaiting));
+}
+
+// The workers go to the holders in turn: with a stranger's requests each taking a minute to
+// build, as many as there are workers, the owner's request is answered while all of the
+// stranger's still wait.
+void tst_HttpServer::sharesWorkersOutBetweenHolders()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
+    HttpServer server(Viroz::RestServiceConfig {});
+    constexpr int kWorkers = 4;
+    server.setWorkers(kWorkers);
+    server.setBuildDelay(QStringLiteral("/info-news/info/qryNews"), 60000);
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+
+    std::vector<int> stranger;
+    const auto closeStranger = qScopeGuard([&stranger] {
+        for (int fd : stranger)
+            ::close(fd);
+    });
+    const QByteArray slow = "POST /info-news/info/qryNews HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/json\r\nContent-Length: 2\r\n\r\n{}";
+    for (int i = 0; i < kWorkers; ++i) {
+        stranger.push_back(connectTo(port, 0x7f000002));
+        QVERIFY(stranger.back() >= 0);
+        QCOMPARE(::send(stranger.back(), slow.constData(), size_t(slow.size()), MSG_NOSIGNAL),
+            ssize_t(slow.size()));
+    }
+    const QByteArray answer = ask(port,
+        "POST /info-briefing/MarginFinancing/TrademarketGlance HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Content-Type: application/json\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QVERIFY(std::all_of(stranger.cbegin(), stranger.cend(), stillWaiting));
 }
 
 // A request that cannot be read is answered 400 and ends its connection: lines of garbage, one
@@ -509,13 +641,16 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections_data()
     QTest::newRow("1000 idle") << 1000 << false;
 }
 
-// Hundreds of connections that send nothing, or a byte a second, each wait on a thread of their
-// own: a request on a new connection is answered at once, not after theirs have timed out.
+// Hundreds of connections that send nothing, or a byte a second, hold up nobody: a request on a
+// new connection is answered at once, not after theirs have timed out.
 void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
 {
     QFETCH(int, connections);
     QFETCH(bool, dribbling);
     HttpServer server(Viroz::RestServiceConfig {});
+    // The dribbling ones are held for minutes, the idle ones for the keep-alive time.
+    server.setHeadDeadline(600000);
+    server.setRequestDeadline(600000);
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);
     std::vector<int> held;
@@ -546,24 +681,26 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
         port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const qint64 ms = waited.elapsed();
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
-    // Theirs would time out 5 s after they came: an answer held up by them would come later.
+    // Idle ones go 2 s after they came, dribbling ones in minutes: an answer held up by them
+    // would come later.
     QVERIFY2(ms < 4000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
     everySecond.stop();
     for (int fd : held)
         ::close(fd);
 }
 
-// Each held connection waits on a thread of its own, whose stack is sized for serving a request:
-// hundreds of them reserve megabytes of address space, not the gigabytes that the system's
-// default stacks would.
-void tst_HttpServer::heldConnectionsReserveLittleAddressSpace()
+// Held connections wait on no thread of their own: hundreds of them add none to the server's
+// (which made threads for them by the thousand, and ran out of them).
+void tst_HttpServer::heldConnectionsTakeNoThread()
 {
+    ConnectionBudget &budget = ConnectionBudget::process();
     HttpServer server(Viroz::RestServiceConfig {});
+    server.setHeadDeadline(600000);
     QVERIFY(server.start({ 0 }));
     const quint16 port = server.ports().value(0);
     constexpr int kConnections = 200;
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 60000);
     const qint64 threadsBefore = statusValue("Threads:");
-    const qint64 reservedBefore = statusValue("VmSize:") * 1024;
     std::vector<int> held;
     const auto closeHeld = qScopeGuard([&held] {
         for (int fd : held)
@@ -572,41 +709,11 @@ void tst_HttpServer::heldConnectionsReserveLittleAddressSpace()
     for (int i = 0; i < kConnections; ++i) {
         held.push_back(connectTo(port));
         QVERIFY(held.back() >= 0);
+        ::send(held.back(), "GET / HTTP/1.1\r\n", 16, MSG_NOSIGNAL);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(statusValue("Threads:") >= threadsBefore + kConnections, 60000);
-    const qint64 perConnection = (statusValue("VmSize:") * 1024 - reservedBefore) / kConnections;
-    QVERIFY2(perConnection < 2 * 1024 * 1024,
-        qPrintable(QStringLiteral("%1 KiB a held connection").arg(perConnection / 1024)));
-}
-
-void tst_HttpServer::connectionThreadsLeaveTheServerItsRoom_data()
-{
-    QTest::addColumn<qint64>("limit");
-    QTest::addColumn<qint64>("inUse");
-    QTest::addColumn<int>("least");
-    QTest::addColumn<int>("most");
-    constexpr qint64 MiB = 1 << 20;
-    QTest::newRow("no limit: each port's 2,048") << 0LL << 300 * MiB << 2048 << INT_MAX;
-    // What the server takes at its start, libraries and arenas.
-    QTest::newRow("1 GiB") << 1024 * MiB << 310 * MiB << 800 << 1000;
-    QTest::newRow("64 GiB: 2,048 in all") << 65536 * MiB << 310 * MiB << 2048 << 2048;
-    QTest::newRow("nothing to spare: one still") << 512 * MiB << 500 * MiB << 1 << 1;
-}
-
-// Under a limit of its address space, the server made threads for held connections until an
-// allocation failed and ended it (1,422 threads under 1 GiB): they stop where the room the
-// server keeps for what it holds begins, and further connections wait for one of them.
-void tst_HttpServer::connectionThreadsLeaveTheServerItsRoom()
-{
-    QFETCH(qint64, limit);
-    QFETCH(qint64, inUse);
-    QFETCH(int, least);
-    QFETCH(int, most);
-    const int bound = HttpServer::connectionThreadBound(limit, inUse);
-    QVERIFY2(bound >= least && bound <= most, qPrintable(QString::number(bound)));
-    // Each thread's stack is half a megabyte: a quarter of a gigabyte stays free of them.
-    if (limit > 0 && bound > 1)
-        QVERIFY(inUse + qint64(bound) * 516 * 1024 <= limit - (256 << 20));
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), kConnections, 60000);
+    QVERIFY2(statusValue("Threads:") <= threadsBefore,
+        qPrintable(QStringLiteral("%1 threads more").arg(statusValue("Threads:") - threadsBefore)));
 }
 
 // Kept-alive requests are answered as soon as they are ready, not after the peer's delayed
@@ -749,14 +856,47 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
         << post << QByteArray("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n")
         << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
         << QStringLiteral("请求错误：Transfer-Encoding 只能是 chunked");
-    QTest::newRow("a version the library does not read")
+    QTest::newRow("a version it does not read")
         << QByteArray("POST /market/stockDraught HTTP/9.9") << QByteArray("Content-Length: 2\r\n")
         << QByteArray("{}") << 400 << QStringLiteral("请求错误：请求行或请求头格式错误");
+
+    // Chunks as HTTP/1.1 frames them, and nothing else.
+    const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
+    const QString chunkSize = QStringLiteral("请求错误：分块长度必须是十六进制数字");
+    QTest::newRow("chunks with an extension and a trailer")
+        << post << chunked << QByteArray("2;part=1\r\n{}\r\n0\r\nX-Sum: 1\r\n\r\n") << 200 << ok;
+    QTest::newRow("chunk data not followed by CRLF")
+        << post << chunked << QByteArray("2\r\n{}XX0\r\n\r\n") << 400
+        << QStringLiteral("请求错误：分块数据后须紧跟 CRLF");
+    QTest::newRow("a chunk size with 0x")
+        << post << chunked << QByteArray("0x2\r\n{}\r\n0\r\n\r\n") << 400 << chunkSize;
+    QTest::newRow("a chunk size after a space")
+        << post << chunked << QByteArray(" 2\r\n{}\r\n0\r\n\r\n") << 400 << chunkSize;
+    // Once a wait for a deadline: refused as soon as the line is whole.
+    QTest::newRow("a chunk size below zero")
+        << post << chunked << QByteArray("-5\r\n") << 400 << chunkSize;
+    QTest::newRow("chunks on HTTP/1.0") << QByteArray("POST /market/stockDraught HTTP/1.0")
+                                        << chunked << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
+                                        << QStringLiteral("请求错误：HTTP/1.0 请求不能分块传输");
+
+    // Header lines as HTTP/1.1 writes them: one reader's length is no other's.
+    const QString beforeColon = QStringLiteral("请求错误：请求头名称与冒号之间不能有空白");
+    QTest::newRow("a space before a length's colon")
+        << post << QByteArray("Content-Length : 2\r\n") << QByteArray("{}") << 400 << beforeColon;
+    QTest::newRow("a space before the coding's colon, beside a length")
+        << post << QByteArray("Content-Length: 2\r\nTransfer-Encoding : chunked\r\n")
+        << QByteArray("{}") << 400 << beforeColon;
+    QTest::newRow("a folded header line")
+        << post << QByteArray("Content-Length: 2\r\nX-Note: one\r\n two\r\n") << QByteArray("{}")
+        << 400 << QStringLiteral("请求错误：请求头不能折行");
+    QTest::newRow("a line ended by LF alone")
+        << post << QByteArray("Content-Length: 2\n") << QByteArray("{}") << 400
+        << QStringLiteral("请求错误：每行须以 CRLF 结束");
 }
 
 // A body the server could read more than one way, or not at all, is refused with 400 and the
-// reason, before any of it is read, and never taken for a method it does not serve: a proxy in
-// front could read it the other way, with another request hidden in it.
+// reason, at the line that makes it so, and never taken for a method it does not serve: a proxy
+// in front could read it the other way, with another request hidden in it.
 void tst_HttpServer::refusesFramingItCannotReadOneWay()
 {
     QFETCH(QByteArray, line);
@@ -765,6 +905,9 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay()
     QFETCH(int, status);
     QFETCH(QString, reason);
     HttpServer server(Viroz::RestServiceConfig {});
+    // An answer that waited for a deadline would not come while the test waits.
+    server.setHeadDeadline(600000);
+    server.setRequestDeadline(600000);
     QVERIFY(server.start({ 0 }));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
@@ -782,6 +925,28 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay()
     const QJsonObject reply = QJsonDocument::fromJson(answer.mid(headEnd + 4)).object();
     QCOMPARE(reply.value(QStringLiteral("msg")).toString(), reason);
     QCOMPARE(server.service().received().size(), status == 200 ? 1 : 0);
+}
+
+// A GET's body is read by its length, and dropped: what follows it is the next request, never
+// its body taken for one.
+void tst_HttpServer::readsAGetBodyByItsLength()
+{
+    HttpServer server(Viroz::RestServiceConfig {});
+    QVERIFY(server.start({ 0 }));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
+    QVERIFY(socket.waitForConnected(60000));
+    socket.write("GET /thirdLogin/qq HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5\r\n\r\n"
+                 "helloGET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Connection: close\r\n\r\n");
+    const QByteArray answer = answerUntilClosed(socket);
+    QCOMPARE(answer.count("HTTP/1.1 "), 2);
+    QCOMPARE(answer.count("HTTP/1.1 200 "), 2);
+    const QList<Viroz::RestExchange> received = server.service().received();
+    QCOMPARE(received.size(), 2);
+    QCOMPARE(received.at(0).path, QStringLiteral("/thirdLogin/qq"));
+    QVERIFY(received.at(0).body.isEmpty());
+    QCOMPARE(received.at(1).path, QStringLiteral("/thirdLogin/wechat"));
 }
 
 // The refusals not written out one by one are summed up once their period is over, though no

@@ -2,9 +2,10 @@
 // which scripts/run.sh sources before it builds and again before it starts the client), and the
 // key it hands the client (scripts/clientkey.sh).
 
+#include "common/signinrequest.h"
 #include "common/sourcedir.h"
 #include "core/deploymentsettings.h"
-#include "core/rsacry.h"
+#include "localserver/serverkeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -129,19 +129,21 @@ protected:
 };
 
 // The server program of this build tree, started as the run command starts it (a data folder of
-// its own, its HTTP side on httpPort, the market's ports free ones) from a build tree of its own
-// whose client folder is clientDir; stopped when it goes.
+// its own, its HTTP side on httpPort, its source connection's port sourcePort, the market's
+// other ports free ones) from a build tree of its own whose client folder is clientDir; stopped
+// when it goes.
 class ServerProcess
 {
 public:
-    ServerProcess(const QString &program, const QString &dataDir, quint16 httpPort)
+    ServerProcess(
+        const QString &program, const QString &dataDir, quint16 httpPort, quint16 sourcePort = 0)
     {
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(program,
             { QStringLiteral("--environment"), QStringLiteral("production"),
                 QStringLiteral("--data-dir"), dataDir, QStringLiteral("--http-port"),
-                QString::number(httpPort), QStringLiteral("--source-port"), QStringLiteral("0"),
-                QStringLiteral("--quote-port"), QStringLiteral("0"),
+                QString::number(httpPort), QStringLiteral("--source-port"),
+                QString::number(sourcePort), QStringLiteral("--quote-port"), QStringLiteral("0"),
                 QStringLiteral("--subscribe-port"), QStringLiteral("0"),
                 QStringLiteral("--message-push-port"), QStringLiteral("0") });
     }
@@ -175,25 +177,12 @@ private:
 // secret enciphered with key; the access token, empty when refused.
 QString signIn(quint16 port, const QByteArray &key)
 {
-    const auto field = [](const char *name, const QString &value) -> QByteArray {
-        return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
-    };
-    const QString clientId
-        = Viroz::DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
-    const QString secret = Viroz::RSACry::rsa_pub_encrypt(
-        Viroz::DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(),
-        key);
-    const QByteArray form = field("grant_type", QStringLiteral("password")) + '&'
-        + field("username", QStringLiteral("13800000001")) + '&'
-        + field("password", Viroz::RSACry::rsa_pub_encrypt(QByteArrayLiteral("viroz-demo-1"), key));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(60000))
         return QString();
-    socket.write("POST /auth/oauth/token HTTP/1.0\r\nHost: 127.0.0.1\r\n"
-                 "Content-Type: application/x-www-form-urlencoded\r\nAuthorization: basic "
-        + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64()
-        + "\r\nContent-Length: " + QByteArray::number(form.size()) + "\r\n\r\n" + form);
+    socket.write(SignInRequest::password(
+        key, QStringLiteral("13800000001"), QStringLiteral("viroz-demo-1")));
     QByteArray answer;
     while (socket.waitForReadyRead(60000) || socket.bytesAvailable() > 0)
         answer += socket.readAll();
@@ -203,6 +192,35 @@ QString signIn(quint16 port, const QByteArray &key)
         .toObject()
         .value(QStringLiteral("access_token"))
         .toString();
+}
+
+// Whether something listens on port of loopback now.
+bool answers(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected
+        = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return connected;
+}
+
+// A copy of this tree's server program in a build tree of its own, without a client beside it;
+// empty when the program is not built here.
+QString serverCopy(const QTemporaryDir &tree)
+{
+    const QString built = QDir(QCoreApplication::applicationDirPath())
+                              .filePath(QStringLiteral("../../server/localserver/viroz-server"));
+    const QString program = tree.filePath(QStringLiteral("server/localserver/viroz-server"));
+    if (!QFileInfo(built).isExecutable()
+        || !QDir(tree.path()).mkpath(QStringLiteral("server/localserver"))
+        || !QFile::copy(built, program))
+        return QString();
+    return program;
 }
 
 // Runs the run command's step that hands the client the key of the server on port.
@@ -226,6 +244,7 @@ private slots:
     void usesOnlyServersOfItsOwnUser_data();
     void usesOnlyServersOfItsOwnUser();
     void clientTakesTheKeyOfTheServerItSignsInTo();
+    void keyPairIsOnDiskBeforeAnyPortAnswers();
 };
 
 enum class Listener { Own, OtherIpv4, OtherIpv6, None };
@@ -285,17 +304,13 @@ void tst_RunCommand::usesOnlyServersOfItsOwnUser()
 // stay.
 void tst_RunCommand::clientTakesTheKeyOfTheServerItSignsInTo()
 {
-    const QString built = QDir(QCoreApplication::applicationDirPath())
-                              .filePath(QStringLiteral("../../server/localserver/viroz-server"));
-    if (!QFileInfo(built).isExecutable())
-        QSKIP("the server program is not built in this tree");
     // A build tree of its own: the server hands its key to the client beside it.
     QTemporaryDir tree;
     QVERIFY(tree.isValid());
-    QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("server/localserver")));
+    const QString program = serverCopy(tree);
+    if (program.isEmpty())
+        QSKIP("the server program is not built in this tree");
     QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("src/app")));
-    const QString program = tree.filePath(QStringLiteral("server/localserver/viroz-server"));
-    QVERIFY(QFile::copy(built, program));
     QFile client(tree.filePath(QStringLiteral("src/app/viroz")));
     QVERIFY(client.open(QIODevice::WriteOnly));
     client.close();
@@ -366,6 +381,30 @@ void tst_RunCommand::clientTakesTheKeyOfTheServerItSignsInTo()
     // A port where no server answers gives no key, and the client keeps the one it has.
     QCOMPARE(handClientKey(freePort(), settings), 1);
     QCOMPARE(clientKey(), firstKey);
+}
+
+// A server's first start in a data folder makes its key pair before it opens any port: a tool
+// that reads the pair as soon as a port answers finds it there.
+void tst_RunCommand::keyPairIsOnDiskBeforeAnyPortAnswers()
+{
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QString program = serverCopy(tree);
+    if (program.isEmpty())
+        QSKIP("the server program is not built in this tree");
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString key = QDir(data.path()).filePath(Viroz::ServerKeys::fileName());
+    const quint16 source = freePort();
+    const quint16 http = freePort();
+    QVERIFY(source != 0 && http != 0 && source != http);
+    ServerProcess server(program, data.path(), http, source);
+    QElapsedTimer waited;
+    waited.start();
+    while (!answers(source) && !answers(http) && waited.elapsed() < 60000)
+        ::usleep(200);
+    QVERIFY(waited.elapsed() < 60000);
+    QVERIFY(QFileInfo(key).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_RunCommand)
