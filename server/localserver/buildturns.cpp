@@ -1,20 +1,8 @@
 #include "localserver/buildturns.h"
 
-#include <cmath>
 #include <tuple>
 
 namespace Viroz {
-
-double BuildTurns::Usage::now(qint64 clock) const
-{
-    return milliseconds * std::exp2(-double(clock - at) / double(kHalfLife));
-}
-
-void BuildTurns::Usage::add(qint64 clock, double spent)
-{
-    milliseconds = now(clock) + spent;
-    at = clock;
-}
 
 BuildTurns::BuildTurns(int builders)
     : m_builders(builders)
@@ -58,7 +46,7 @@ ServerConnection *BuildTurns::next(const QList<ServerConnection *> &waiting, int
         if (lastBuilder && holder.building > 0 && m_holders.size() > 1)
             continue;
         const std::tuple<double, double, quint64> rank(
-            holder.usage.now(clock), entry->usage.now(clock), entry->lastStart);
+            holder.usage.at(clock), entry->usage.at(clock), entry->lastStart);
         if (!chosen || rank < best) {
             chosen = connection;
             best = rank;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localserver/recentusage.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -34,28 +36,18 @@ public:
     void finished(const ServerConnection *connection, const QString &holder, qint64 milliseconds);
 
 private:
-    // Milliseconds of building, halved every kHalfLife milliseconds since.
-    struct Usage
-    {
-        double milliseconds = 0;
-        qint64 at = 0;
-
-        double now(qint64 clock) const;
-        void add(qint64 clock, double spent);
-    };
     struct Holder
     {
         int connections = 0;
         int building = 0;
-        Usage usage;
+        RecentUsage usage; // of building
     };
     struct Connection
     {
         QString holder;
-        Usage usage;
+        RecentUsage usage;
         quint64 lastStart = 0; // the order of its last build's start
     };
-    static constexpr qint64 kHalfLife = 5000;
 
     void forgetIfIdle(const QString &holder);
 
