@@ -1552,10 +1552,16 @@ void tst_RestService::signInIsRefusedWhenItsTicketCannotBeKept()
     QCOMPARE(messageOf(refused), QStringLiteral("服务器无法保存登录状态，请稍后再试"));
     QVERIFY(Stand::tokenOf(refused).isEmpty());
     // A renewal late in the session, which must move the ticket's end, is refused alike and
-    // leaves its refresh token good for later.
+    // leaves its refresh token good for later; the log says why.
     stand.now += 24 * 3600;
     const QString refresh = Stand::tokenOf(kept, "refresh_token");
-    QCOMPARE(messageOf(stand.renew(refresh)), messageOf(refused));
+    {
+        ServerLog log;
+        QCOMPARE(messageOf(stand.renew(refresh)), messageOf(refused));
+        QCOMPARE(log.lines().filter(QStringLiteral("cannot keep a session's tokens")),
+            QStringList {
+                QStringLiteral("cannot keep a session's tokens: database or disk is full") });
+    }
     QVERIFY(exec("DROP TRIGGER full"));
     QVERIFY(exec("DROP TRIGGER fullToo"));
     sqlite3_close(other);
