@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace Viroz {
@@ -19,11 +21,21 @@ namespace {
 
 // How long a round runs before it lets subscriptions and cancellations in.
 constexpr qint64 kSliceMs = 5;
-// Batches waiting to be written, at most; a round rests beyond, until half of them are.
+// Batches of one holder waiting to be written, at most; its rounds rest beyond, until half of
+// them are.
 constexpr size_t kMaxWaitingBatches = 64;
 
 // Whether the market stands the same at a and b: its prices and volumes do, whenever the clocks
 // were read.
+// The processor time of the calling thread, in milliseconds: what a holder is charged, where the
+// wall clock would charge it the time the thread waited for a busy processor too.
+double threadMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 bool sameMarket(const Fixtures::MarketClock &a, const Fixtures::MarketClock &b)
 {
     return a.date == b.date && a.minutesElapsed == b.minutesElapsed
@@ -211,20 +223,31 @@ std::optional<PushEngine::Batch> PushEngine::takeBatch()
     QMutexLocker locker(&m_outboxMutex);
     if (m_outbox.empty())
         return std::nullopt;
-    Batch batch = std::move(m_outbox.front());
-    m_outbox.pop_front();
-    if (m_roundWaits && m_outbox.size() <= kMaxWaitingBatches / 2) {
-        m_roundWaits = false;
+    // One batch of each holder in turn, so that the owner's waits behind one of the stranger's
+    // at most, not behind all of them.
+    auto turn = m_outbox.upper_bound(m_lastTaken);
+    if (turn == m_outbox.end())
+        turn = m_outbox.begin();
+    m_lastTaken = turn->first;
+    Batch batch = std::move(turn->second.front());
+    turn->second.pop_front();
+    --m_waitingBatches;
+    const size_t left = turn->second.size();
+    if (left == 0)
+        m_outbox.erase(turn);
+    if (left <= kMaxWaitingBatches / 2 && m_resting.remove(m_lastTaken))
         QMetaObject::invokeMethod(this, &PushEngine::resumeRound, Qt::QueuedConnection);
-    }
     return batch;
 }
 
-bool PushEngine::mayQueue()
+bool PushEngine::mayQueue(const QString &holder)
 {
     QMutexLocker locker(&m_outboxMutex);
-    m_roundWaits = m_outbox.size() >= kMaxWaitingBatches;
-    return !m_roundWaits;
+    const auto waiting = m_outbox.find(holder);
+    if (waiting == m_outbox.end() || waiting->second.size() < kMaxWaitingBatches)
+        return true;
+    m_resting.insert(holder);
+    return false;
 }
 
 void PushEngine::queue(const std::shared_ptr<PushTarget> &target, QVector<QByteArray> frames)
@@ -233,8 +256,9 @@ void PushEngine::queue(const std::shared_ptr<PushTarget> &target, QVector<QByteA
     bool wasEmpty = false;
     {
         QMutexLocker locker(&m_outboxMutex);
-        wasEmpty = m_outbox.empty();
-        m_outbox.push_back({ target, std::move(frames) });
+        wasEmpty = m_waitingBatches == 0;
+        m_outbox[target->holder].push_back({ target, std::move(frames) });
+        ++m_waitingBatches;
     }
     if (wasEmpty)
         emit batchesReady();
@@ -255,9 +279,6 @@ void PushEngine::startRound()
         it = holders.contains(it.key()) ? std::next(it) : m_charges.erase(it);
     if (waiting.isEmpty())
         return;
-    // Slices run already (or rest until the connections' thread has taken their batches) while
-    // other rounds are under way.
-    const bool running = !m_rounds.empty();
     auto moment = std::make_shared<Moment>();
     moment->clock = m_clock();
     for (auto it = waiting.begin(); it != waiting.end(); ++it) {
@@ -267,60 +288,67 @@ void PushEngine::startRound()
         round->waiting = std::move(it.value());
         m_rounds.emplace(it.key(), std::move(round));
     }
-    if (!running)
+    // Other rounds may be under way, their slices due, or resting.
+    if (!m_sliceDue)
         pushSlice();
 }
 
 void PushEngine::resumeRound()
 {
-    if (!m_rounds.empty())
+    if (!m_sliceDue && !m_rounds.empty())
         pushSlice();
 }
 
-PushEngine::Round *PushEngine::nextRound() const
+PushEngine::Round *PushEngine::nextRound()
 {
     const qint64 clock = m_steady.elapsed();
     Round *chosen = nullptr;
     double least = 0;
-    for (const auto &entry : m_rounds) {
-        const double charged = m_charges.value(entry.first).at(clock);
+    for (auto it = m_rounds.begin(); it != m_rounds.end();) {
+        Round &round = *it->second;
+        if (!m_subscribers.contains(round.serving)) {
+            // None in turn, or it left: the next one's turn, unless the connections' thread has
+            // much of its holder's to write.
+            round.serving = 0;
+            if (round.isDone()) {
+                it = m_rounds.erase(it);
+                continue;
+            }
+            if (!mayQueue(round.holder)) {
+                ++it;
+                continue;
+            }
+        }
+        const double charged = m_charges.value(it->first).at(clock);
         if (!chosen || charged < least) {
-            chosen = entry.second.get();
+            chosen = &round;
             least = charged;
         }
+        ++it;
     }
     return chosen;
 }
 
 void PushEngine::pushSlice()
 {
+    m_sliceDue = false;
     QElapsedTimer spent;
     spent.start();
     while (spent.elapsed() < kSliceMs) {
         Round *round = nextRound();
+        // None under way, or all rest until resumeRound().
         if (!round)
-            break;
-        if (!m_subscribers.contains(round->serving)) {
-            // None in turn, or it left: the next one's turn.
-            round->serving = 0;
-            if (round->isDone()) {
-                m_rounds.erase(m_rounds.find(round->holder));
-                continue;
-            }
-            // The rounds rest while the connections' thread has much to write.
-            if (!mayQueue())
-                return;
-        }
-        const qint64 began = spent.nsecsElapsed();
+            return;
+        const double began = threadMilliseconds();
         serve(*round, spent);
-        m_charges[round->holder].add(
-            m_steady.elapsed(), double(spent.nsecsElapsed() - began) / 1e6);
+        m_charges[round->holder].add(m_steady.elapsed(), threadMilliseconds() - began);
         if (round->isDone())
             m_rounds.erase(m_rounds.find(round->holder));
     }
     if (m_rounds.empty())
         return;
     // The rest after the subscriptions that arrived meanwhile.
+    m_sliceDue = true;
     QTimer::singleShot(0, this, &PushEngine::pushSlice);
 }
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -48,13 +49,15 @@ struct PushTarget
 // Each round takes the market at one moment, builds each code's push once, and hands every
 // subscriber that has taken all it was sent a batch of the pushes of its codes that moved; the
 // connections' thread takes the batches (takeBatch()) when told (batchesReady()). A subscriber
-// still behind is skipped, so it gets each code's latest move once it catches up. What waits to
-// be written is bounded: a round goes on once the connections' thread has taken most of it.
+// still behind is skipped, so it gets each code's latest move once it catches up.
 // Each holder (the client's machine user, as the connection budget tells them apart) has rounds
-// of its own, a new one at each tick once the last is done, and is charged the time its
-// subscribers take, halved every few seconds: the next subscriber served is of the holder
+// of its own, a new one at each tick once the last is done, and is charged the processor time
+// its subscribers take, halved every few seconds: the next subscriber served is of the holder
 // charged least, so that thousands of a stranger's subscribers slow down the stranger's rounds,
 // not the owner's. Rounds that start at one tick share the market's moment and its pushes.
+// What waits to be written is bounded by holder, and the holders' batches are taken by turns: a
+// holder's rounds rest while many of its batches wait, until the connections' thread has taken
+// most of them, and the others' go on.
 // Lives on its own thread; its functions but takeBatch() are called there (queued).
 class PushEngine : public QObject
 {
@@ -138,14 +141,15 @@ private:
     // Serves the next subscribers of the holders charged least for a few milliseconds, then lets
     // subscriptions in.
     void pushSlice();
-    // The round under way of the holder charged least; null when none is.
-    Round *nextRound() const;
+    // The round under way of the holder charged least of those that may go on (drops the rounds
+    // done); null when none may.
+    Round *nextRound();
     // Serves round's subscriber in turn until it is done or spent reaches the slice.
     void serve(Round &round, const QElapsedTimer &spent);
-    // Called queued once the connections' thread has taken most of what waited.
+    // Called queued once the connections' thread has taken most of a resting holder's batches.
     void resumeRound();
-    // Whether another batch may wait; when not, the round rests until resumeRound().
-    bool mayQueue();
+    // Whether another batch of holder may wait; when not, its rounds rest until resumeRound().
+    bool mayQueue(const QString &holder);
     void queue(const std::shared_ptr<PushTarget> &target, QVector<QByteArray> frames);
 
     LocalServer::ClockSource m_clock;
@@ -161,9 +165,13 @@ private:
     Fixtures::MarketClock m_quotesClock;
     QHash<QString, Sent> m_quotes;
 
+    bool m_sliceDue = false; // pushSlice() is called queued
     mutable QMutex m_outboxMutex;
-    std::deque<Batch> m_outbox;
-    bool m_roundWaits = false; // for the outbox to drain
+    // The batches waiting to be written, by holder, taken by turns.
+    std::map<QString, std::deque<Batch>> m_outbox;
+    size_t m_waitingBatches = 0; // in m_outbox, all together
+    QString m_lastTaken; // the holder whose batch was taken last
+    QSet<QString> m_resting; // holders whose rounds wait for their batches to be taken
 };
 
 } // namespace Viroz
