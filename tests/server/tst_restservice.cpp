@@ -983,6 +983,8 @@ void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
         << false << json << QByteArray(2000, '[') + QByteArray(2000, ']') << 400 << notJson;
     QTest::newRow("a list, not an object") << false << json << QByteArray(R"(["pageNo",1])") << 400
                                            << QStringLiteral("请求体不是 JSON 对象");
+    QTest::newRow("a number that is only its sign")
+        << false << json << QByteArray(R"({"pageNo":-})") << 400 << QStringLiteral("参数错误");
     QTest::newRow("a number beyond any double")
         << false << json << QByteArray(R"({"pageNo":1e999})") << 400 << QStringLiteral("参数错误");
     QTest::newRow("a form where JSON is taken")
