@@ -1,20 +1,8 @@
 #include "localserver/buildturns.h"
 
-#include <cmath>
 #include <tuple>
 
 namespace Viroz {
-
-double BuildTurns::Usage::now(qint64 clock) const
-{
-    return milliseconds * std::exp2(-double(clock - at) / double(kHalfLife));
-}
-
-void BuildTurns::Usage::add(qint64 clock, double spent)
-{
-    milliseconds = now(clock) + spent;
-    at = clock;
-}
 
 BuildTurns::BuildTurns(int builders, int perHolder)
     : m_builders(builders)
@@ -60,7 +48,7 @@ int BuildTurns::choose(int count, const std::function<const void *(int)> &at, in
             || (lastBuilder && holder.building > 0 && m_holders.size() > 1))
             continue;
         const std::tuple<double, double, quint64> rank(
-            holder.usage.now(clock), entry->usage.now(clock), entry->lastStart);
+            holder.usage.at(clock), entry->usage.at(clock), entry->lastStart);
         if (chosen < 0 || rank < best) {
             chosen = i;
             best = rank;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localserver/recentusage.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -44,29 +46,18 @@ public:
     void finished(const void *connection, const QString &holder, qint64 milliseconds);
 
 private:
-    // Milliseconds of building, halved every kHalfLife milliseconds since.
-    struct Usage
-    {
-        double milliseconds = 0;
-        qint64 at = 0;
-
-        double now(qint64 clock) const;
-        void add(qint64 clock, double spent);
-    };
     struct Holder
     {
         int connections = 0;
         int building = 0;
-        Usage usage;
+        RecentUsage usage; // of building
     };
     struct Connection
     {
         QString holder;
-        Usage usage;
+        RecentUsage usage;
         quint64 lastStart = 0; // the order of its last build's start
     };
-    static constexpr qint64 kHalfLife = 5000;
-
     // The index of the connection to build for next of count waiting ones (at(i) the i-th); -1
     // when none may.
     int choose(int count, const std::function<const void *(int)> &at, int building) const;

@@ -323,6 +323,12 @@ void LocalServer::setBuildDelay(const QString &function, int milliseconds)
     d->call([core, function, milliseconds] { core->setBuildDelay(function, milliseconds); });
 }
 
+void LocalServer::setPushDelay(const QString &holder, int milliseconds)
+{
+    LocalServerCore *core = d->core;
+    d->call([core, holder, milliseconds] { core->setPushDelay(holder, milliseconds); });
+}
+
 Fixtures::MarketClock LocalServer::realClock()
 {
     return clockAt(QDateTime::currentDateTimeUtc());

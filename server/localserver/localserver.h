@@ -121,6 +121,10 @@ public:
     // Holds a reply builder this much longer on every request of function it builds, as a
     // costlier request would; 0 builds as usual.
     void setBuildDelay(const QString &function, int milliseconds);
+    // Holds the push thread this much longer on every subscriber of holder (the machine user or
+    // address ConnectionBudget::holderOf names) that it serves in a round, as thousands of
+    // subscribers on busy processors would; 0 serves as usual.
+    void setPushDelay(const QString &holder, int milliseconds);
     // Refuses, with a failure status and no reply record, every reply whose frame would be
     // longer than bytes; the frame limit, the default, is the most.
     void setReplyLimit(quint32 bytes);

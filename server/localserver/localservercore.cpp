@@ -410,7 +410,7 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
         connect(connection, &ServerConnection::drained, this, &LocalServerCore::buildNext);
         connection->setTimeouts(m_idleTimeout, m_frameDeadline);
         if (kind == LocalServer::Connection::Subscribe) {
-            auto target = std::make_shared<PushTarget>(++m_lastPushId);
+            auto target = std::make_shared<PushTarget>(++m_lastPushId, holder);
             connection->setPushTarget(target);
             m_subscribers.insert(target->id, connection);
         }
@@ -688,6 +688,14 @@ void LocalServerCore::setBuildDelay(const QString &function, int milliseconds)
         m_buildDelays.remove(function);
     else
         m_buildDelays.insert(function, milliseconds);
+}
+
+void LocalServerCore::setPushDelay(const QString &holder, int milliseconds)
+{
+    PushEngine *push = m_push;
+    QMetaObject::invokeMethod(
+        m_push, [push, holder, milliseconds] { push->setDelay(holder, milliseconds); },
+        Qt::QueuedConnection);
 }
 
 bool LocalServerCore::buildReply(LocalServer::Connection kind, const tars::MapProtoLite &request,

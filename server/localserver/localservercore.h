@@ -76,6 +76,7 @@ public:
     int replyDelay() const { return m_replyDelay; }
     void setFailure(const QString &function, int resultCode);
     void setBuildDelay(const QString &function, int milliseconds);
+    void setPushDelay(const QString &holder, int milliseconds);
     void setReplyLimit(quint32 bytes);
     void setConnectionMemoryBudget(qint64 bytes) { m_memory.setBudget(bytes); }
     // Where sessions' tickets are checked and watch lists kept; call before start().

@@ -8,7 +8,10 @@
 #include <QMutexLocker>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
+
+#include <time.h>
 
 #include <algorithm>
 
@@ -18,11 +21,21 @@ namespace {
 
 // How long a round runs before it lets subscriptions and cancellations in.
 constexpr qint64 kSliceMs = 5;
-// Batches waiting to be written, at most; a round rests beyond, until half of them are.
+// Batches of one holder waiting to be written, at most; its rounds rest beyond, until half of
+// them are.
 constexpr size_t kMaxWaitingBatches = 64;
 
 // Whether the market stands the same at a and b: its prices and volumes do, whenever the clocks
 // were read.
+// The processor time of the calling thread, in milliseconds: what a holder is charged, where the
+// wall clock would charge it the time the thread waited for a busy processor too.
+double threadMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 bool sameMarket(const Fixtures::MarketClock &a, const Fixtures::MarketClock &b)
 {
     return a.date == b.date && a.minutesElapsed == b.minutesElapsed
@@ -31,9 +44,9 @@ bool sameMarket(const Fixtures::MarketClock &a, const Fixtures::MarketClock &b)
 
 } // namespace
 
-// A round: the market at one moment, each code's pushes built once for it, and the subscribers
-// still to be served, who are served a slice at a time.
-struct PushEngine::Round
+// The market at one moment, each code's pushes built once for it, shared by the rounds that
+// start at one tick.
+struct PushEngine::Moment
 {
     // A code's push depends only on its snapshot and on the volume its subscriber saw last: it
     // is built and encoded once a round for each such volume, and every subscriber in step
@@ -52,6 +65,14 @@ struct PushEngine::Round
 
     Fixtures::MarketClock clock;
     QHash<QString, Code> codes;
+};
+
+// A holder's round: its subscribers still to be served at the round's moment, who are served a
+// slice at a time.
+struct PushEngine::Round
+{
+    QString holder;
+    std::shared_ptr<Moment> moment;
     QList<quint64> waiting;
     // The subscriber being served, the codes it held when its turn came, how many of them are
     // done and their frames so far.
@@ -59,6 +80,8 @@ struct PushEngine::Round
     QVector<QString> servingCodes;
     int nextCode = 0;
     QVector<QByteArray> frames;
+
+    bool isDone() const { return serving == 0 && waiting.isEmpty(); }
 };
 
 PushEngine::PushEngine(QObject *parent)
@@ -68,6 +91,7 @@ PushEngine::PushEngine(QObject *parent)
 {
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &PushEngine::startRound);
+    m_steady.start();
 }
 
 PushEngine::~PushEngine() = default;
@@ -82,6 +106,14 @@ void PushEngine::setInterval(int milliseconds)
     m_timer->setInterval(qMax(1, milliseconds));
 }
 
+void PushEngine::setDelay(const QString &holder, int milliseconds)
+{
+    if (milliseconds > 0)
+        m_delays.insert(holder, milliseconds);
+    else
+        m_delays.remove(holder);
+}
+
 void PushEngine::start()
 {
     // A round is done a little later; a heartbeat answered late may take the client's
@@ -93,7 +125,7 @@ void PushEngine::start()
 void PushEngine::stop()
 {
     m_timer->stop();
-    m_round.reset();
+    m_rounds.clear();
 }
 
 PushEngine::Sent PushEngine::sentAt(const QString &code, const Fixtures::MarketClock &clock)
@@ -134,8 +166,9 @@ void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStr
             return;
         // The pushes of the turn under way so far go first, the rest after the reply.
         QVector<QByteArray> frames;
-        if (m_round && m_round->serving == target->id)
-            frames = std::exchange(m_round->frames, {});
+        const auto round = m_rounds.find(target->holder);
+        if (round != m_rounds.end() && round->second->serving == target->id)
+            frames = std::exchange(round->second->frames, {});
         frames.append(reply);
         queue(target, std::move(frames));
     });
@@ -143,10 +176,9 @@ void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStr
     subscriber.target = target;
     if (operation != 0) {
         const QSet<QString> cancelled(codes.cbegin(), codes.cend());
-        subscriber.codes.erase(std::remove_if(subscriber.codes.begin(), subscriber.codes.end(),
-                                   [&cancelled](const Held &held) {
-                                       return cancelled.contains(held.code);
-                                   }),
+        subscriber.codes.erase(
+            std::remove_if(subscriber.codes.begin(), subscriber.codes.end(),
+                [&cancelled](const Held &held) { return cancelled.contains(held.code); }),
             subscriber.codes.end());
         return;
     }
@@ -191,20 +223,31 @@ std::optional<PushEngine::Batch> PushEngine::takeBatch()
     QMutexLocker locker(&m_outboxMutex);
     if (m_outbox.empty())
         return std::nullopt;
-    Batch batch = std::move(m_outbox.front());
-    m_outbox.pop_front();
-    if (m_roundWaits && m_outbox.size() <= kMaxWaitingBatches / 2) {
-        m_roundWaits = false;
+    // One batch of each holder in turn, so that the owner's waits behind one of the stranger's
+    // at most, not behind all of them.
+    auto turn = m_outbox.upper_bound(m_lastTaken);
+    if (turn == m_outbox.end())
+        turn = m_outbox.begin();
+    m_lastTaken = turn->first;
+    Batch batch = std::move(turn->second.front());
+    turn->second.pop_front();
+    --m_waitingBatches;
+    const size_t left = turn->second.size();
+    if (left == 0)
+        m_outbox.erase(turn);
+    if (left <= kMaxWaitingBatches / 2 && m_resting.remove(m_lastTaken))
         QMetaObject::invokeMethod(this, &PushEngine::resumeRound, Qt::QueuedConnection);
-    }
     return batch;
 }
 
-bool PushEngine::mayQueue()
+bool PushEngine::mayQueue(const QString &holder)
 {
     QMutexLocker locker(&m_outboxMutex);
-    m_roundWaits = m_outbox.size() >= kMaxWaitingBatches;
-    return !m_roundWaits;
+    const auto waiting = m_outbox.find(holder);
+    if (waiting == m_outbox.end() || waiting->second.size() < kMaxWaitingBatches)
+        return true;
+    m_resting.insert(holder);
+    return false;
 }
 
 void PushEngine::queue(const std::shared_ptr<PushTarget> &target, QVector<QByteArray> frames)
@@ -213,8 +256,9 @@ void PushEngine::queue(const std::shared_ptr<PushTarget> &target, QVector<QByteA
     bool wasEmpty = false;
     {
         QMutexLocker locker(&m_outboxMutex);
-        wasEmpty = m_outbox.empty();
-        m_outbox.push_back({ target, std::move(frames) });
+        wasEmpty = m_waitingBatches == 0;
+        m_outbox[target->holder].push_back({ target, std::move(frames) });
+        ++m_waitingBatches;
     }
     if (wasEmpty)
         emit batchesReady();
@@ -222,96 +266,143 @@ void PushEngine::queue(const std::shared_ptr<PushTarget> &target, QVector<QByteA
 
 void PushEngine::startRound()
 {
-    // A round still under way takes this tick's place.
-    if (m_round)
-        return;
-    auto round = std::make_unique<Round>();
+    // A holder's round still under way takes this tick's place.
+    QHash<QString, QList<quint64>> waiting;
+    QSet<QString> holders;
     for (auto it = m_subscribers.cbegin(); it != m_subscribers.cend(); ++it) {
-        if (!it->codes.isEmpty())
-            round->waiting.append(it.key());
+        const QString &holder = it->target->holder;
+        holders.insert(holder);
+        if (!it->codes.isEmpty() && m_rounds.count(holder) == 0)
+            waiting[holder].append(it.key());
     }
-    if (round->waiting.isEmpty())
+    for (auto it = m_charges.begin(); it != m_charges.end();)
+        it = holders.contains(it.key()) ? std::next(it) : m_charges.erase(it);
+    if (waiting.isEmpty())
         return;
-    round->clock = m_clock();
-    m_round = std::move(round);
-    pushSlice();
+    auto moment = std::make_shared<Moment>();
+    moment->clock = m_clock();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        auto round = std::make_unique<Round>();
+        round->holder = it.key();
+        round->moment = moment;
+        round->waiting = std::move(it.value());
+        m_rounds.emplace(it.key(), std::move(round));
+    }
+    // Other rounds may be under way, their slices due, or resting.
+    if (!m_sliceDue)
+        pushSlice();
 }
 
 void PushEngine::resumeRound()
 {
-    if (m_round)
+    if (!m_sliceDue && !m_rounds.empty())
         pushSlice();
+}
+
+PushEngine::Round *PushEngine::nextRound()
+{
+    const qint64 clock = m_steady.elapsed();
+    Round *chosen = nullptr;
+    double least = 0;
+    for (auto it = m_rounds.begin(); it != m_rounds.end();) {
+        Round &round = *it->second;
+        if (!m_subscribers.contains(round.serving)) {
+            // None in turn, or it left: the next one's turn, unless the connections' thread has
+            // much of its holder's to write.
+            round.serving = 0;
+            if (round.isDone()) {
+                it = m_rounds.erase(it);
+                continue;
+            }
+            if (!mayQueue(round.holder)) {
+                ++it;
+                continue;
+            }
+        }
+        const double charged = m_charges.value(it->first).at(clock);
+        if (!chosen || charged < least) {
+            chosen = &round;
+            least = charged;
+        }
+        ++it;
+    }
+    return chosen;
 }
 
 void PushEngine::pushSlice()
 {
-    if (!m_round)
-        return;
-    Round &round = *m_round;
+    m_sliceDue = false;
     QElapsedTimer spent;
     spent.start();
     while (spent.elapsed() < kSliceMs) {
-        auto subscriber = m_subscribers.find(round.serving);
-        if (round.serving != 0 && subscriber == m_subscribers.end())
-            round.serving = 0;
-        if (round.serving == 0) {
-            if (round.waiting.isEmpty())
-                break;
-            // The round rests while the connections' thread has much to write.
-            if (!mayQueue())
-                return;
-            round.serving = round.waiting.takeFirst();
-            subscriber = m_subscribers.find(round.serving);
-            // A client still behind with earlier pushes gets each code's latest move once it
-            // has caught up: what was last sent stays as it was until then.
-            if (subscriber == m_subscribers.end() || subscriber->target->behind
-                || subscriber->target->queued) {
-                round.serving = 0;
-                continue;
-            }
-            round.servingCodes.clear();
-            round.servingCodes.reserve(subscriber->codes.size());
-            for (const Held &held : qAsConst(subscriber->codes))
-                round.servingCodes.append(held.code);
-            round.nextCode = 0;
-            round.frames.clear();
-        }
-        // Codes dropped since the turn came are skipped; codes added wait for the next round.
-        while (round.nextCode < round.servingCodes.size() && spent.elapsed() < kSliceMs) {
-            const QString &key = round.servingCodes.at(round.nextCode++);
-            Held *held = subscriber->find(key);
-            if (!held)
-                continue;
-            auto code = round.codes.find(key);
-            if (code == round.codes.end())
-                code = round.codes.insert(key, { Fixtures::realtimeQuote(key, round.clock), {} });
-            // A trade at the same price moves the volume: it is pushed too.
-            if (code->quote.fNow == held->sent.price && code->quote.lVolumn == held->sent.volume)
-                continue;
-            auto push = code->pushes.find(held->sent.volume);
-            if (push == code->pushes.end()) {
-                // One trade a round: a client takes a burst of one code's pushes as its last
-                // alone.
-                const SecQuote trade
-                    = Fixtures::nextTradePush(code->quote, round.clock, held->sent.volume);
-                push = code->pushes.insert(held->sent.volume,
-                    { { trade.fNow, trade.lVolumn }, Fixtures::realtimePush(trade) });
-            }
-            held->sent = push->sent;
-            round.frames.append(push->frame);
-        }
-        if (round.nextCode < round.servingCodes.size())
-            break;
-        if (!round.frames.isEmpty())
-            queue(subscriber->target, std::exchange(round.frames, {}));
-        round.serving = 0;
+        Round *round = nextRound();
+        // None under way, or all rest until resumeRound().
+        if (!round)
+            return;
+        const double began = threadMilliseconds();
+        serve(*round, spent);
+        m_charges[round->holder].add(m_steady.elapsed(), threadMilliseconds() - began);
+        if (round->isDone())
+            m_rounds.erase(m_rounds.find(round->holder));
     }
-    if (round.serving == 0 && round.waiting.isEmpty()) {
-        m_round.reset();
+    if (m_rounds.empty())
         return;
-    }
     // The rest after the subscriptions that arrived meanwhile.
+    m_sliceDue = true;
     QTimer::singleShot(0, this, &PushEngine::pushSlice);
+}
+
+void PushEngine::serve(Round &round, const QElapsedTimer &spent)
+{
+    auto subscriber = m_subscribers.find(round.serving);
+    if (subscriber == m_subscribers.end()) {
+        round.serving = round.waiting.takeFirst();
+        subscriber = m_subscribers.find(round.serving);
+        // A client still behind with earlier pushes gets each code's latest move once it has
+        // caught up: what was last sent stays as it was until then.
+        if (subscriber == m_subscribers.end() || subscriber->target->behind
+            || subscriber->target->queued) {
+            round.serving = 0;
+            return;
+        }
+        round.servingCodes.clear();
+        round.servingCodes.reserve(subscriber->codes.size());
+        for (const Held &held : qAsConst(subscriber->codes))
+            round.servingCodes.append(held.code);
+        round.nextCode = 0;
+        round.frames.clear();
+        if (const int delay = m_delays.value(round.holder))
+            QThread::msleep(ulong(delay));
+    }
+    Moment &moment = *round.moment;
+    // Codes dropped since the turn came are skipped; codes added wait for the next round.
+    while (round.nextCode < round.servingCodes.size() && spent.elapsed() < kSliceMs) {
+        const QString &key = round.servingCodes.at(round.nextCode++);
+        Held *held = subscriber->find(key);
+        if (!held)
+            continue;
+        auto code = moment.codes.find(key);
+        if (code == moment.codes.end())
+            code = moment.codes.insert(key, { Fixtures::realtimeQuote(key, moment.clock), {} });
+        // A trade at the same price moves the volume: it is pushed too.
+        if (code->quote.fNow == held->sent.price && code->quote.lVolumn == held->sent.volume)
+            continue;
+        auto push = code->pushes.find(held->sent.volume);
+        if (push == code->pushes.end()) {
+            // One trade a round: a client takes a burst of one code's pushes as its last alone.
+            const SecQuote trade
+                = Fixtures::nextTradePush(code->quote, moment.clock, held->sent.volume);
+            push = code->pushes.insert(held->sent.volume,
+                { { trade.fNow, trade.lVolumn }, Fixtures::realtimePush(trade) });
+        }
+        held->sent = push->sent;
+        round.frames.append(push->frame);
+    }
+    if (round.nextCode < round.servingCodes.size())
+        return;
+    if (!round.frames.isEmpty())
+        queue(subscriber->target, std::exchange(round.frames, {}));
+    round.serving = 0;
 }
 
 } // namespace Viroz

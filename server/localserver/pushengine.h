@@ -3,16 +3,20 @@
 #include "domain/secquote.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
+#include "localserver/recentusage.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
 #include <atomic>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -23,11 +27,15 @@ namespace Viroz {
 // What the connections' thread and the push thread share of one subscribe connection.
 struct PushTarget
 {
-    explicit PushTarget(quint64 id)
+    PushTarget(quint64 id, QString holder)
         : id(id)
+        , holder(std::move(holder))
     { }
 
     const quint64 id;
+    // Who holds the connection (ConnectionBudget::holderOf): the push thread's time is shared
+    // out by holder.
+    const QString holder;
     // Bytes sent to it wait in the connection's buffer: its client is behind. Set by the
     // connections' thread.
     std::atomic<bool> behind { false };
@@ -41,8 +49,15 @@ struct PushTarget
 // Each round takes the market at one moment, builds each code's push once, and hands every
 // subscriber that has taken all it was sent a batch of the pushes of its codes that moved; the
 // connections' thread takes the batches (takeBatch()) when told (batchesReady()). A subscriber
-// still behind is skipped, so it gets each code's latest move once it catches up. What waits to
-// be written is bounded: a round goes on once the connections' thread has taken most of it.
+// still behind is skipped, so it gets each code's latest move once it catches up.
+// Each holder (the client's machine user, as the connection budget tells them apart) has rounds
+// of its own, a new one at each tick once the last is done, and is charged the processor time
+// its subscribers take, halved every few seconds: the next subscriber served is of the holder
+// charged least, so that thousands of a stranger's subscribers slow down the stranger's rounds,
+// not the owner's. Rounds that start at one tick share the market's moment and its pushes.
+// What waits to be written is bounded by holder, and the holders' batches are taken by turns: a
+// holder's rounds rest while many of its batches wait, until the connections' thread has taken
+// most of them, and the others' go on.
 // Lives on its own thread; its functions but takeBatch() are called there (queued).
 class PushEngine : public QObject
 {
@@ -62,6 +77,8 @@ public:
     void setClockSource(LocalServer::ClockSource source);
     // How often a round starts (one still under way takes the tick's place).
     void setInterval(int milliseconds);
+    // For tests: each subscriber of holder served holds the thread this much longer.
+    void setDelay(const QString &holder, int milliseconds);
     // Starts the rounds, or stops them (the subscriptions stay). The rounds yield to the
     // connections' thread when both want the same processor.
     void start();
@@ -113,31 +130,48 @@ private:
         QVector<Held> codes;
         Held *find(const QString &code);
     };
+    struct Moment;
     struct Round;
 
     // How a code stands at clock, worked out once while the market stands so, however many
     // subscribers ask.
     Sent sentAt(const QString &code, const Fixtures::MarketClock &clock);
+    // Starts a round for each holder whose subscribers have none under way.
     void startRound();
-    // Serves the round's next subscribers for a few milliseconds, then lets subscriptions in.
+    // Serves the next subscribers of the holders charged least for a few milliseconds, then lets
+    // subscriptions in.
     void pushSlice();
-    // Called queued once the connections' thread has taken most of what waited.
+    // The round under way of the holder charged least of those that may go on (drops the rounds
+    // done); null when none may.
+    Round *nextRound();
+    // Serves round's subscriber in turn until it is done or spent reaches the slice.
+    void serve(Round &round, const QElapsedTimer &spent);
+    // Called queued once the connections' thread has taken most of a resting holder's batches.
     void resumeRound();
-    // Whether another batch may wait; when not, the round rests until resumeRound().
-    bool mayQueue();
+    // Whether another batch of holder may wait; when not, its rounds rest until resumeRound().
+    bool mayQueue(const QString &holder);
     void queue(const std::shared_ptr<PushTarget> &target, QVector<QByteArray> frames);
 
     LocalServer::ClockSource m_clock;
     QTimer *m_timer;
     QHash<quint64, Subscriber> m_subscribers;
-    std::unique_ptr<Round> m_round;
+    // The rounds under way, by holder.
+    std::map<QString, std::unique_ptr<Round>> m_rounds;
+    // What each holder with subscribers was charged, on m_steady's clock.
+    QHash<QString, RecentUsage> m_charges;
+    QElapsedTimer m_steady;
+    QHash<QString, int> m_delays; // by holder, in milliseconds (setDelay())
     // How the codes asked for stand at the latest moment asked for.
     Fixtures::MarketClock m_quotesClock;
     QHash<QString, Sent> m_quotes;
 
+    bool m_sliceDue = false; // pushSlice() is called queued
     mutable QMutex m_outboxMutex;
-    std::deque<Batch> m_outbox;
-    bool m_roundWaits = false; // for the outbox to drain
+    // The batches waiting to be written, by holder, taken by turns.
+    std::map<QString, std::deque<Batch>> m_outbox;
+    size_t m_waitingBatches = 0; // in m_outbox, all together
+    QString m_lastTaken; // the holder whose batch was taken last
+    QSet<QString> m_resting; // holders whose rounds wait for their batches to be taken
 };
 
 } // namespace Viroz

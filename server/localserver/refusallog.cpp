@@ -22,6 +22,7 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "request bodies dropped for smaller ones",
     "HTTP requests left waiting for a worker thread",
     "REST requests with a parameter out of range",
+    "REST requests whose body cannot be read",
     "message-push subscriptions without their user's live token",
     "scan tokens issued",
 };

@@ -26,6 +26,7 @@ public:
         BodyDropped, // a request body dropped for a smaller one of its holder's
         NoThread, // an HTTP request left waiting for a worker thread that could not be made
         BadParameter, // a REST request with a parameter out of range
+        UnreadableBody, // a REST request whose body cannot be read as its path's content
         PushRefused, // a message-push subscription without its user's live token
         // Not refusals: what the server hands out to anyone who asks.
         ScanTokenIssued, // a scan token asked for by a device no account knows

@@ -6,6 +6,7 @@
 #include "core/tracelog.h"
 #include "localserver/authorizationpages.h"
 #include "localserver/localserver.h"
+#include "localserver/restbody.h"
 #include "localserver/serverkeys.h"
 #include "localserver/serverlogging.h"
 
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -52,20 +52,6 @@ QString pathOnly(const QString &path)
 {
     const int query = path.indexOf(QLatin1Char('?'));
     return query < 0 ? path : path.left(query);
-}
-
-// A form body's fields, each key and value percent-decoded once.
-QHash<QString, QString> parseForm(const QByteArray &body)
-{
-    QHash<QString, QString> fields;
-    for (const QByteArray &part : body.split('&')) {
-        const int equals = part.indexOf('=');
-        if (equals < 0)
-            continue;
-        fields.insert(QUrl::fromPercentEncoding(part.left(equals)),
-            QUrl::fromPercentEncoding(part.mid(equals + 1)));
-    }
-    return fields;
 }
 
 // The paths answered only with a bearer token, the account's and the sign-in's.
@@ -308,15 +294,11 @@ RestService::User *RestService::userById(qint32 id)
 RestAnswer RestService::handle(const RestExchange &exchange)
 {
     const QString path = pathOnly(exchange.path);
-    QJsonObject body;
-    // A number beyond any double makes the parser give up on the whole body: refused, as a
-    // member out of its range is, rather than answered from the defaults of an empty one.
-    bool outOfRange = false;
-    if (exchange.contentType.startsWith("application/json")) {
-        QJsonParseError error;
-        body = QJsonDocument::fromJson(exchange.body, &error).object();
-        outOfRange = error.error == QJsonParseError::IllegalNumber;
-    }
+    // The token endpoint takes a form, every other path JSON: a body is read one way only, here,
+    // and one that cannot be read is refused rather than taken for an empty request.
+    const RestBody body
+        = RestBody::read(path == kTokenPath ? RestBody::Content::Form : RestBody::Content::Json,
+            exchange.contentType, exchange.body);
 
     QMutexLocker locker(&m_mutex);
     // Kept for tests and looking back: a bounded log, whatever the requests' size.
@@ -329,9 +311,18 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     while (m_received.size() > kMaxReceived)
         m_received.removeFirst();
 
+    if (body.status() != 0 && !body.badNumber()) {
+        if (m_refusals.note(RefusalLog::UnreadableBody))
+            qCInfo(lcLocalServer, "rest: %s refused with %d, its body cannot be read: %s",
+                qPrintable(path.left(128)), body.status(), qPrintable(body.reason()));
+        RestAnswer answer = fail(body.status(), body.reason());
+        answer.status = body.status();
+        return answer;
+    }
     try {
-        if (outOfRange)
-            throw BadParameter { QStringLiteral("(a number beyond any double)") };
+        // A number beyond any double is refused as a member out of its range is.
+        if (body.badNumber())
+            throw BadParameter { QStringLiteral("(a number that cannot be read)") };
         return route(exchange, path, body, locker);
     } catch (const BadParameter &bad) {
         if (m_refusals.note(RefusalLog::BadParameter))
@@ -343,11 +334,12 @@ RestAnswer RestService::handle(const RestExchange &exchange)
     }
 }
 
-RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
-    const QJsonObject &body, QMutexLocker &locker)
+RestAnswer RestService::route(
+    const RestExchange &exchange, const QString &path, const RestBody &read, QMutexLocker &locker)
 {
     if (path == kTokenPath)
-        return oauthToken(exchange, locker);
+        return oauthToken(exchange, read.form(), locker);
+    const QJsonObject &body = read.json();
     if (path == kQrConfirmPath)
         return confirmScan(body, exchange.holder, locker);
     if (path == kAuthorizePath)
@@ -382,7 +374,7 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
         if (path == bearerPaths.at(3))
             return modifyAccount(body, token, locker);
         if (path == bearerPaths.at(4))
-            return scanToken(token);
+            return scanToken(token, exchange.holder);
         if (path == bearerPaths.at(5))
             return accountByToken(body);
         if (path == bearerPaths.at(6))
@@ -464,31 +456,71 @@ QString RestService::decryptPassword(const QString &base64) const
 }
 
 template<typename Map, typename Live>
-bool RestService::makeRoom(IssueOrders &orders, const QString &device, Map &map, const Live &isLive,
-    size_t strangersBound, size_t perDevice)
+bool RestService::makeRoom(IssueOrders &orders, const QString &device, const QString &holder,
+    Map &map, const Live &isLive, size_t strangersBound, size_t perDevice)
 {
-    const bool known = isKnownDevice(device);
-    std::deque<QString> &order = known ? orders.known[device] : orders.strangers;
-    // A known device's own oldest go when it holds too many; a stranger's request never ends a
-    // live secret of somebody else's: what is kept stays bounded, and no request looks at every
-    // one.
-    const size_t bound = std::max<size_t>(1, known ? perDevice : strangersBound);
-    while (!order.empty()) {
+    // Drops the front of order, the oldest, from map too.
+    const auto dropOldest = [&map](std::deque<QString> &order) {
         const auto oldest = map.find(order.front());
-        const bool live = oldest != map.end() && isLive(*oldest);
-        if (live && (order.size() < bound || !known))
-            break;
         if (oldest != map.end())
             map.erase(oldest);
         order.pop_front();
+    };
+    const auto isOldestLive = [&map, &isLive](const std::deque<QString> &order) {
+        const auto oldest = map.find(order.front());
+        return oldest != map.end() && isLive(*oldest);
+    };
+    const bool known = isKnownDevice(device);
+    const QString share = shareOf(known, device, holder);
+    if (known) {
+        // A known device's own oldest go when it holds too many.
+        std::deque<QString> &order = orders.known[share];
+        while (!order.empty()
+            && (order.size() >= std::max<size_t>(1, perDevice) || !isOldestLive(order)))
+            dropOldest(order);
+        return true;
     }
-    return order.size() < bound;
+    // Of the others, no request ends a live secret of a share smaller than the largest: what is
+    // kept stays bounded, and no request looks at every one.
+    const size_t total = std::max<size_t>(1, strangersBound);
+    const auto own = orders.strangers.find(share);
+    size_t held = 0;
+    if (own != orders.strangers.end()) {
+        while (!own->empty() && !isOldestLive(*own)) {
+            dropOldest(*own);
+            --orders.strangersHeld;
+        }
+        held = own->size();
+        if (held == 0)
+            orders.strangers.erase(own);
+    }
+    if (held >= std::max<size_t>(1, total / 2))
+        return false;
+    if (orders.strangersHeld < total)
+        return true;
+    // All are taken: the largest share gives its oldest to a smaller one, never to one as large
+    // as it would be after, so that secrets do not change hands back and forth.
+    auto largest = orders.strangers.end();
+    for (auto it = orders.strangers.begin(); it != orders.strangers.end(); ++it) {
+        if (largest == orders.strangers.end() || it->size() > largest->size())
+            largest = it;
+    }
+    if (largest == orders.strangers.end() || largest.key() == share || held + 1 >= largest->size())
+        return false;
+    dropOldest(*largest);
+    --orders.strangersHeld;
+    if (largest->empty())
+        orders.strangers.erase(largest);
+    return true;
 }
 
 void RestService::pushIssued(
-    IssueOrders &orders, const QString &device, bool known, const QString &secret)
+    IssueOrders &orders, const QString &device, const QString &holder, const QString &secret)
 {
-    (known ? orders.known[device] : orders.strangers).push_back(secret);
+    const bool known = isKnownDevice(device);
+    (known ? orders.known : orders.strangers)[shareOf(known, device, holder)].push_back(secret);
+    if (!known)
+        ++orders.strangersHeld;
 }
 
 void RestService::describeToken(const QString &access, qint64 lifetime, QJsonObject &data)
@@ -500,14 +532,14 @@ void RestService::describeToken(const QString &access, qint64 lifetime, QJsonObj
     data.insert(QStringLiteral("token_type"), QStringLiteral("bearer"));
 }
 
-bool RestService::issueClientToken(const QString &device, QJsonObject &data)
+bool RestService::issueClientToken(const QString &device, const QString &holder, QJsonObject &data)
 {
     const auto live = [this](const Token &token) { return token.expires >= now(); };
-    if (!makeRoom(m_clientTokenOrder, device, m_tokens, live, size_t(m_config.clientTokens),
+    if (!makeRoom(m_clientTokenOrder, device, holder, m_tokens, live, size_t(m_config.clientTokens),
             size_t(kClientTokensPerKnownDevice)))
         return false;
     const QString access = newSecret();
-    pushIssued(m_clientTokenOrder, device, isKnownDevice(device), access);
+    pushIssued(m_clientTokenOrder, device, holder, access);
     m_tokens.insert(
         access, Token { 0, now() + m_config.accessTokenLifetimeSeconds, device, AccountTicket() });
     describeToken(access, m_config.accessTokenLifetimeSeconds, data);
@@ -600,19 +632,24 @@ bool RestService::isDeviceOf(qint32 accountId, const QString &device) const
     return !device.isEmpty() && m_knownDevices.value(accountId).contains(device);
 }
 
+QString RestService::shareOf(bool ownDevice, const QString &device, const QString &holder)
+{
+    // A device's digest is hexadecimal: no holder's share takes its name.
+    return ownDevice ? device : QStringLiteral("of ") + holder;
+}
+
 QString RestService::attemptBucket(
     qint32 accountId, const QString &device, const QString &holder) const
 {
-    // A device's digest is hexadecimal: no holder's count takes its name.
-    return isDeviceOf(accountId, device) ? device : QStringLiteral("of ") + holder;
+    return shareOf(isDeviceOf(accountId, device), device, holder);
 }
 
-RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &locker)
+RestAnswer RestService::oauthToken(
+    const RestExchange &exchange, const QHash<QString, QString> &form, QMutexLocker &locker)
 {
     // The RSA work takes milliseconds: not while every other request waits for the lock.
     locker.unlock();
     const bool clientKnown = checkClient(exchange.authorization);
-    const QHash<QString, QString> form = parseForm(exchange.body);
     const QString grant = form.value(QStringLiteral("grant_type"));
     const QString password = clientKnown && grant == QLatin1String("password")
         ? decryptPassword(form.value(QStringLiteral("password")))
@@ -704,7 +741,7 @@ RestAnswer RestService::oauthToken(const RestExchange &exchange, QMutexLocker &l
     }
     QJsonObject data;
     if (accountId <= 0) {
-        if (!issueClientToken(device, data))
+        if (!issueClientToken(device, exchange.holder, data))
             return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
         // Anyone may ask for a client's token any number of times: only a trace.
         qCDebug(lcTrace, "rest: %s token issued", qPrintable(grant));
@@ -863,17 +900,17 @@ RestAnswer RestService::modifyAccount(
     return ok();
 }
 
-RestAnswer RestService::scanToken(const Token &asker)
+RestAnswer RestService::scanToken(const Token &asker, const QString &holder)
 {
     const auto live = [this](const ScanToken &scan) {
         return scan.created + m_config.scanTokenLifetimeSeconds >= now();
     };
-    if (!makeRoom(m_scanOrder, asker.device, m_scanTokens, live, size_t(m_config.scanTokens),
-            size_t(kScanTokensPerKnownDevice)))
+    if (!makeRoom(m_scanOrder, asker.device, holder, m_scanTokens, live,
+            size_t(m_config.scanTokens), size_t(kScanTokensPerKnownDevice)))
         return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.device });
-    pushIssued(m_scanOrder, asker.device, isKnownDevice(asker.device), token);
+    pushIssued(m_scanOrder, asker.device, holder, token);
     // The QR code the asking client shows carries the token, which the stand-in path confirms.
     // The line names the device that asked, so that a token is never taken for another's: each
     // of a device an account signed in on is written, of the others the first of a minute.

@@ -25,6 +25,8 @@
 
 namespace Viroz {
 
+class RestBody;
+
 // One HTTP request as the REST side of the local server received it.
 struct RestExchange
 {
@@ -62,9 +64,12 @@ struct RestServiceConfig
     // What one account may hold at once: its oldest go first.
     int sessionsPerAccount = 16;
     int tokensPerAccount = 64; // access tokens
-    // What devices that no account signed in on may hold at once, all together: once they hold
-    // so many live ones, a newcomer is refused rather than someone else's token ended. Each
-    // device an account signed in on holds a few of its own besides (its oldest go first).
+    // What devices that no account signed in on may hold at once, all together, those of one
+    // holder (machine user or address) at most half of it: beyond its share, a holder's
+    // newcomer is refused rather than someone else's token ended, and once all are taken, a
+    // holder that holds fewer takes the oldest of the one holding the most, so that a stranger's
+    // flood never refuses the owner's new device. Each device an account signed in on holds a
+    // few of its own besides (its oldest go first).
     int clientTokens = 4096; // client_credentials tokens
     int scanTokens = 4096; // QR scan tokens
 
@@ -92,8 +97,10 @@ struct RestServiceConfig
 //   renewed) and tokensPerAccount access tokens (the oldest go first); a password reset ends
 //   every session and token of the account;
 // - the devices no account signed in on hold at most clientTokens client tokens and scanTokens
-//   scan tokens together, and beyond that are refused; each device an account signed in on
-//   (a known device) keeps a few of its own whatever the others hold;
+//   scan tokens together, shared out by holder as wrong passwords are counted (shareOf()): one
+//   holder at most half, beyond which it is refused, and once all are taken a smaller holder
+//   takes the largest one's oldest; each device an account signed in on (a known device) keeps a
+//   few of its own whatever the others hold;
 // - the devices (GUIDs) an account signed in on lately are known devices of the account, kept
 //   with it in the data (the latest kKnownDevicesPerAccount), so that a restart leaves the
 //   owner's device what it had;
@@ -205,12 +212,13 @@ private:
         bool used = false;
         QString creatorDevice; // whose token asked for it (its digest)
     };
-    // Secrets in the order issued, and so in the order they expire: the strangers' together,
-    // each known device's apart.
+    // Secrets in the order issued, and so in the order they expire: each known device's apart,
+    // and the others' by the share of the holder that asked (shareOf()).
     struct IssueOrders
     {
-        std::deque<QString> strangers;
         QHash<QString, std::deque<QString>> known; // by the device's digest
+        QHash<QString, std::deque<QString>> strangers; // by the holder's share
+        size_t strangersHeld = 0; // in strangers, all together
     };
     struct PasswordCheck
     {
@@ -222,15 +230,16 @@ private:
 
     // Answers the request handle() logged, with m_mutex held by locker (which the information
     // services and the slow checks let go).
-    RestAnswer route(const RestExchange &exchange, const QString &path, const QJsonObject &body,
+    RestAnswer route(const RestExchange &exchange, const QString &path, const RestBody &body,
         QMutexLocker &locker);
     // Handlers, called with m_mutex held by locker.
-    RestAnswer oauthToken(const RestExchange &exchange, QMutexLocker &locker);
+    RestAnswer oauthToken(
+        const RestExchange &exchange, const QHash<QString, QString> &form, QMutexLocker &locker);
     RestAnswer loginInfo(const Token &token);
     RestAnswer registerAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
     RestAnswer sendSmsCode(const QJsonObject &body, const Token &token);
     RestAnswer modifyAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
-    RestAnswer scanToken(const Token &token);
+    RestAnswer scanToken(const Token &token, const QString &holder);
     RestAnswer accountByToken(const QJsonObject &body);
     RestAnswer confirmScan(const QJsonObject &body, const QString &holder, QMutexLocker &locker);
     RestAnswer authorizeThirdParty(
@@ -260,23 +269,26 @@ private:
     // Whether authorization carries a live bearer token; fills token.
     bool bearer(const RestExchange &exchange, Token &token) const;
     bool checkClient(const QByteArray &authorization) const;
-    // Issues a client token to device into data; false, with nothing issued, when a device no
-    // account knows asks while the strangers hold as many as they may.
-    bool issueClientToken(const QString &device, QJsonObject &data);
+    // Issues a client token to device of holder into data; false, with nothing issued, when a
+    // device no account knows asks while its holder's share is full (makeRoom()).
+    bool issueClientToken(const QString &device, const QString &holder, QJsonObject &data);
     // Issues the access and refresh tokens of session ticket of accountId to device into data,
     // keeping them with the session; a renewal names the refresh token it spends. False, with
     // nothing issued (and nothing spent), when they cannot be kept.
     bool issueSessionTokens(qint32 accountId, const QString &device, const AccountTicket &ticket,
         const QString &spent, QJsonObject &data);
     static void describeToken(const QString &access, qint64 lifetime, QJsonObject &data);
-    // Makes room in orders for one more secret of device, kept in map: drops from the front those
-    // gone or no longer live (isLive), and a known device's own oldest beyond perDevice. False
-    // when device is no known device and the strangers hold strangersBound live ones.
+    // Makes room in orders for one more secret of device asked by holder, kept in map: drops
+    // from the front those gone or no longer live (isLive), and a known device's own oldest
+    // beyond perDevice. The other devices share their holder's share, at most half of
+    // strangersBound; once all of them together hold strangersBound, a smaller share takes the
+    // oldest of the largest. False when that leaves no room.
     template<typename Map, typename Live>
-    bool makeRoom(IssueOrders &orders, const QString &device, Map &map, const Live &isLive,
-        size_t strangersBound, size_t perDevice);
-    static void pushIssued(
-        IssueOrders &orders, const QString &device, bool known, const QString &secret);
+    bool makeRoom(IssueOrders &orders, const QString &device, const QString &holder, Map &map,
+        const Live &isLive, size_t strangersBound, size_t perDevice);
+    // Keeps secret, just issued to device of holder, in orders.
+    void pushIssued(
+        IssueOrders &orders, const QString &device, const QString &holder, const QString &secret);
     // A new session of accountId, ending its least recently renewed one beyond the bound; an
     // empty ticket when it cannot be kept.
     AccountTicket openSession(qint32 accountId);
@@ -289,9 +301,12 @@ private:
     // The device (its digest) as the log names it: a few of its digits and the accounts that
     // signed in on it lately.
     QString describeDevice(const QString &device) const;
+    // Whose share a request of device from holder counts against: the device's own when it
+    // stands apart (ownDevice), else the one that the holder's other devices share. The holder
+    // is the machine user or address of the client (RestExchange::holder).
+    static QString shareOf(bool ownDevice, const QString &device, const QString &holder);
     // Whose count of wrong passwords an attempt from device of holder at accountId joins: the
-    // device's own when the account signed in on it lately, else the one that the holder's other
-    // devices share.
+    // device's own when the account signed in on it lately, else the holder's share.
     QString attemptBucket(qint32 accountId, const QString &device, const QString &holder) const;
     // Whether password is user's, counting wrong ones at path (the sign-in path asked) for the
     // device of holder trying it; the digest is computed with the lock let go. An attempt made

@@ -463,27 +463,45 @@ bool ServerData::keepTokens(
     if (accessSeal.isEmpty() || refreshSeal.isEmpty())
         return false;
     QMutexLocker locker(&m_mutex);
+    // Why the first step that went wrong did, read at once: the next statement prepared or reset
+    // replaces SQLite's text of it.
+    QString failure;
+    const auto succeeded = [this, &failure](bool done) {
+        if (!done && failure.isEmpty())
+            failure = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return done;
+    };
     // One transaction: the renewal spends its refresh token only when the new ones are kept.
-    sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    SqlStatement renew(m_db,
-        QStringLiteral("UPDATE sessions SET refreshDigest = ?1, sealedTicket = ?2, "
-                       "expires = max(expires, ?3) WHERE ticketDigest = ?4 AND expires >= ?5 "
-                       "AND (?6 IS NULL OR refreshDigest = ?6)"));
-    renew.bindBlob(1, tokenDigest(tokens.refresh));
-    renew.bindBlob(2, refreshSeal);
-    renew.bindInt64(3, tokens.refreshExpires);
-    renew.bindBlob(4, session);
-    renew.bindInt64(5, now);
-    if (tokens.spent.isEmpty())
-        renew.bindNull(6);
-    else
-        renew.bindBlob(6, tokenDigest(tokens.spent));
-    bool kept = renew.exec() && sqlite3_changes(m_db) == 1;
-    SqlStatement owner(m_db, QStringLiteral("SELECT account FROM sessions WHERE ticketDigest = ?"));
-    owner.bindBlob(1, session);
-    kept = kept && owner.next();
-    const qint32 accountId = kept ? owner.columnInt(0) : 0;
-    owner.reset();
+    bool kept
+        = succeeded(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK);
+    if (kept) {
+        SqlStatement renew(m_db,
+            QStringLiteral("UPDATE sessions SET refreshDigest = ?1, sealedTicket = ?2, "
+                           "expires = max(expires, ?3) WHERE ticketDigest = ?4 AND expires >= ?5 "
+                           "AND (?6 IS NULL OR refreshDigest = ?6)"));
+        renew.bindBlob(1, tokenDigest(tokens.refresh));
+        renew.bindBlob(2, refreshSeal);
+        renew.bindInt64(3, tokens.refreshExpires);
+        renew.bindBlob(4, session);
+        renew.bindInt64(5, now);
+        if (tokens.spent.isEmpty())
+            renew.bindNull(6);
+        else
+            renew.bindBlob(6, tokenDigest(tokens.spent));
+        kept = succeeded(renew.exec());
+        if (kept && sqlite3_changes(m_db) != 1) {
+            kept = false;
+            failure = QStringLiteral("the session has ended, or its refresh token was spent");
+        }
+    }
+    qint32 accountId = 0;
+    if (kept) {
+        SqlStatement owner(
+            m_db, QStringLiteral("SELECT account FROM sessions WHERE ticketDigest = ?"));
+        owner.bindBlob(1, session);
+        kept = succeeded(owner.next());
+        accountId = kept ? owner.columnInt(0) : 0;
+    }
     if (kept) {
         SqlStatement insert(m_db,
             QStringLiteral("INSERT OR REPLACE INTO accessTokens (tokenDigest, ticketDigest, "
@@ -494,7 +512,7 @@ bool ServerData::keepTokens(
         insert.bindText(4, tokens.device);
         insert.bindInt64(5, tokens.accessExpires);
         insert.bindBlob(6, accessSeal);
-        kept = insert.exec();
+        kept = succeeded(insert.exec());
     }
     if (kept) {
         // The account's oldest go first; the one just kept stays whatever the others' ends
@@ -508,11 +526,11 @@ bool ServerData::keepTokens(
         trim.bindInt64(2, now);
         trim.bindInt(3, std::max(1, keep) - 1);
         trim.bindBlob(4, tokenDigest(tokens.access));
-        kept = trim.exec();
+        kept = succeeded(trim.exec());
     }
-    kept = kept && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    kept = kept && succeeded(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK);
     if (!kept) {
-        qCWarning(lcLocalServer, "cannot keep a session's tokens: %s", sqlite3_errmsg(m_db));
+        qCWarning(lcLocalServer, "cannot keep a session's tokens: %s", qPrintable(failure));
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     return kept;

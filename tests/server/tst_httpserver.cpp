@@ -317,15 +317,16 @@ void tst_HttpServer::boundsRequestBodies_data()
     QTest::addColumn<int>("status");
     constexpr qint64 MiB = 1024 * 1024;
     const QByteArray news = "/info-news/info/qryNews";
-    QTest::newRow("chunked, half the limit") << news << true << MiB / 2 << 200;
+    // A body within its limit is taken whole, then refused as the JSON it is not (400).
+    QTest::newRow("chunked, half the limit") << news << true << MiB / 2 << 400;
     QTest::newRow("chunked, 2 MiB") << news << true << 2 * MiB << 413;
     QTest::newRow("chunked, 64 MiB") << news << true << 64 * MiB << 413;
     QTest::newRow("declared length, 2 MiB") << news << false << 2 * MiB << 413;
-    QTest::newRow("declared length, the limit") << news << false << MiB << 200;
+    QTest::newRow("declared length, the limit") << news << false << MiB << 400;
     // The sign-in, account and log paths take a few fields.
     const QByteArray log = "/burypoint/postBuryPointInfo";
     const QByteArray token = "/auth/oauth/token";
-    QTest::newRow("log, small limit") << log << false << 16 * 1024LL << 200;
+    QTest::newRow("log, small limit") << log << false << 16 * 1024LL << 400;
     QTest::newRow("log, past the small limit") << log << false << 16 * 1024LL + 1 << 413;
     QTest::newRow("log, chunked, past the small limit") << log << true << 64 * 1024LL << 413;
     QTest::newRow("sign-in, the limit") << token << false << MiB << 413;
@@ -353,7 +354,7 @@ void tst_HttpServer::boundsRequestBodies()
     QVERIFY2(sent.peakGrowth < 24 * 1024 * 1024, qPrintable(QString::number(sent.peakGrowth)));
     QCOMPARE(sent.status, status);
     const QList<Viroz::RestExchange> log = server.service().received();
-    QCOMPARE(log.size(), status == 200 ? 1 : 0);
+    QCOMPARE(log.size(), status == 413 ? 0 : 1);
     for (const Viroz::RestExchange &logged : log)
         QCOMPARE(logged.body, QByteArray(RestService::kLoggedBytes, 'x'));
 }

@@ -315,6 +315,7 @@ private slots:
     void forgetsTheMarketsDaysWhenNobodyAsks();
     void answersHeartbeatsWhilePushingToManySubscribers_data();
     void answersHeartbeatsWhilePushingToManySubscribers();
+    void sharesThePushesOutByHolder();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
     void shippedSettingsServeBothEnvironments();
@@ -1644,6 +1645,71 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
         QVERIFY(beating.elapsed() < 180000);
     }
     QVERIFY2(longest < 250, qPrintable(QStringLiteral("a heartbeat waited %1 ms").arg(longest)));
+}
+
+// A stranger's subscribers by the score, each holding the push thread long (as thousands do on
+// busy processors), leave the owner's subscriber its pushes at about every round: the push
+// thread's time is shared out by holder, so the stranger's rounds slow down, not the owner's.
+void TestLocalServer::sharesThePushesOutByHolder()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // Here the clients, all of this test's user, are told apart by their addresses.
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
+    // Every round sees every code move.
+    movingClock(*m_server);
+    m_server->setPushInterval(10);
+    const QHostAddress elsewhere(QStringLiteral("127.0.0.2"));
+    constexpr int kStrangers = 30;
+    constexpr int kDelayMs = 20;
+    m_server->setPushDelay(elsewhere.toString(), kDelayMs);
+    const auto stocks = Fixtures::market().stocks();
+    const QStringList codes { stocks.at(0)->code, stocks.at(1)->code };
+
+    std::vector<std::unique_ptr<Client>> strangers;
+    for (int i = 0; i < kStrangers; ++i) {
+        strangers.push_back(std::make_unique<Client>(port(Connection::Subscribe), elsewhere));
+        strangers.back()->send(quoteSubscription(codes, 0));
+        QCOMPARE(strangers.back()->nextFunction(true), QStringLiteral("doSubscrible"));
+    }
+    Client owner(port(Connection::Subscribe));
+    owner.send(quoteSubscription(codes, 0));
+    QCOMPARE(owner.nextFunction(true), QStringLiteral("doSubscrible"));
+
+    // The pushes that came to the owner and to one of the stranger's subscribers, the stranger's
+    // each time the owner's got one.
+    Client &watched = *strangers.front();
+    int strangersPushes = 0;
+    int ownersPushes = 0;
+    const auto take = [](Client &client) {
+        int pushes = 0;
+        tars::MapProtoLite packet;
+        while (client.next(packet, 1))
+            pushes += packet.getFuncName() == QLatin1String("realtime");
+        return pushes;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (ownersPushes == 0) {
+        QVERIFY2(waited.elapsed() < 120000, "the owner's subscriber got no pushes");
+        take(watched);
+        ownersPushes += take(owner);
+    }
+    // From there, while the stranger's subscriber gets two rounds' worth, so that at least one
+    // whole round of the stranger's (its thirty subscribers, 0.6 s at least) passes.
+    ownersPushes = 0;
+    while (strangersPushes < 2 * codes.size()) {
+        QVERIFY2(waited.elapsed() < 120000, "the stranger's subscriber got no pushes");
+        strangersPushes += take(watched);
+        ownersPushes += take(owner);
+    }
+    // In one round for everybody, the owner's subscriber would be served once a round of the
+    // stranger's, so twice or three times; served in turn, about once each stranger's
+    // subscriber is.
+    QVERIFY2(ownersPushes >= 6 * codes.size(),
+        qPrintable(QStringLiteral("%1 pushes to the owner, %2 to the stranger")
+                       .arg(ownersPushes)
+                       .arg(strangersPushes)));
 }
 
 void TestLocalServer::restartsOnTheSamePorts()

@@ -85,39 +85,50 @@ public:
         service.setClock([this] { return now; });
     }
 
-    RestAnswer post(const QString &path, const QJsonObject &body, const QString &token = QString())
+    // A JSON request, with the bearer token when given, from the machine user or address holder
+    // when given.
+    RestAnswer post(const QString &path, const QJsonObject &body, const QString &token = QString(),
+        const QString &holder = QString())
     {
-        return postRaw(path, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
+        return postRaw(path, QJsonDocument(body).toJson(QJsonDocument::Compact), token, holder);
     }
 
     // A JSON body sent as it stands.
-    RestAnswer postRaw(
-        const QString &path, const QByteArray &body, const QString &token = QString())
+    RestAnswer postRaw(const QString &path, const QByteArray &body,
+        const QString &token = QString(), const QString &holder = QString())
+    {
+        return send(path, "application/json",
+            token.isEmpty() ? QByteArray() : "Bearer " + token.toUtf8(), body, holder);
+    }
+
+    // A request as it stands: an authorization header unless empty.
+    RestAnswer send(const QString &path, const QByteArray &contentType,
+        const QByteArray &authorization, const QByteArray &body, const QString &holder = QString())
     {
         RestExchange exchange;
         exchange.method = QStringLiteral("POST");
         exchange.path = path;
-        exchange.contentType = "application/json";
+        exchange.contentType = contentType;
         exchange.body = body;
-        if (!token.isEmpty()) {
-            exchange.authorization = "Bearer " + token.toUtf8();
-            exchange.hasAuthorization = true;
-        }
+        exchange.authorization = authorization;
+        exchange.hasAuthorization = !authorization.isEmpty();
+        exchange.holder = holder;
         return service.handle(exchange);
     }
 
     // A token request with the client's credentials; fields are the form's, the password in
-    // plain text (it travels enciphered).
-    // ... from the machine user or address holder, when given.
+    // plain text (it travels enciphered); from the machine user or address holder, when given.
     RestAnswer grant(
         const QString &type, QMap<QString, QString> fields, const QString &holder = QString())
     {
+        return send(QStringLiteral("/auth/oauth/token"), "application/x-www-form-urlencoded",
+            clientAuthorization(), tokenForm(type, std::move(fields)), holder);
+    }
+
+    // The form of a token request of type.
+    static QByteArray tokenForm(const QString &type, QMap<QString, QString> fields)
+    {
         const QByteArray key = publicKey();
-        const QString clientId
-            = DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
-        const QString secret = RSACry::rsa_pub_encrypt(
-            DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(),
-            key);
         fields.insert(QStringLiteral("grant_type"), type);
         if (fields.contains(QStringLiteral("password")))
             fields[QStringLiteral("password")]
@@ -126,16 +137,18 @@ public:
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             form += (form.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(it.key()) + '='
                 + QUrl::toPercentEncoding(it.value());
-        RestExchange exchange;
-        exchange.method = QStringLiteral("POST");
-        exchange.path = QStringLiteral("/auth/oauth/token");
-        exchange.contentType = "application/x-www-form-urlencoded";
-        exchange.body = form;
-        exchange.authorization
-            = "basic " + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64();
-        exchange.hasAuthorization = true;
-        exchange.holder = holder;
-        return service.handle(exchange);
+        return form;
+    }
+
+    // The Authorization header of the client's token requests.
+    static QByteArray clientAuthorization()
+    {
+        const QString clientId
+            = DeploymentSettings::value(QStringLiteral("oauth/clientId")).toString();
+        const QString secret = RSACry::rsa_pub_encrypt(
+            DeploymentSettings::value(QStringLiteral("oauth/clientSecret")).toString().toUtf8(),
+            publicKey());
+        return "basic " + (clientId + QLatin1Char(':') + secret).toUtf8().toBase64();
     }
 
     static QString tokenOf(const RestAnswer &answer, const char *name = "access_token")
@@ -147,23 +160,26 @@ public:
             .toString();
     }
 
-    QString clientToken(const QString &guid = QString())
+    QString clientToken(const QString &guid = QString(), const QString &holder = QString())
     {
-        return tokenOf(grant(QStringLiteral("client_credentials"), { { "GUID", guid } }));
+        return tokenOf(grant(QStringLiteral("client_credentials"), { { "GUID", guid } }, holder));
     }
 
-    // A code asked for phone by the device guid (none: a stranger's).
-    int sendCode(const QString &phone, const QString &guid = QString())
+    // A code asked for phone by the device guid (none: a stranger's), of holder when given.
+    int sendCode(
+        const QString &phone, const QString &guid = QString(), const QString &holder = QString())
     {
         return codeOf(post(QStringLiteral("/user/account/sendPhoneVerifyCode"),
-            { { "phoneNum", phone }, { "status", 5 } }, clientToken(guid)));
+            { { "phoneNum", phone }, { "status", 5 } }, clientToken(guid, holder), holder));
     }
 
-    RestAnswer smsSignIn(const QString &phone, const QString &code, const QString &guid = QString())
+    RestAnswer smsSignIn(const QString &phone, const QString &code, const QString &guid = QString(),
+        const QString &holder = QString())
     {
         return grant(QStringLiteral("mobile"),
             { { "username", phone }, { "mobile_num", phone }, { "confirmation_code", code },
-                { "GUID", guid } });
+                { "GUID", guid } },
+            holder);
     }
 
     RestAnswer passwordSignIn(const QString &phone, const QString &password,
@@ -196,12 +212,18 @@ public:
         return result;
     }
 
-    // A scan token asked for by the device guid.
-    QString scanToken(const QString &guid = QString())
+    // A scan token asked for by the device guid (of holder, when given).
+    QString scanToken(const QString &guid = QString(), const QString &holder = QString())
+    {
+        return scanTokenWith(clientToken(guid, holder), holder);
+    }
+
+    // A scan token asked for with the client token clientToken by holder.
+    QString scanTokenWith(const QString &clientToken, const QString &holder = QString())
     {
         return tokenOf(
             post(QStringLiteral("/user/account/getAccountScanToken"),
-                { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, clientToken(guid)),
+                { { "time", "1" }, { "unionCode", "u" }, { "type", 1 } }, clientToken, holder),
             "token");
     }
 
@@ -295,6 +317,8 @@ private slots:
     void onlyAnsweredWrongPasswordsCount();
     void numbersOutOfTheirRangeAreBadParameters_data();
     void numbersOutOfTheirRangeAreBadParameters();
+    void bodiesAreReadAsTheirPathsContentOrRefused_data();
+    void bodiesAreReadAsTheirPathsContentOrRefused();
     void sessionTicketsAreRandomAndLastWithTheSession();
     void accountsAndSessionsOutliveARestart();
     void sessionTokensOutliveARestart_data();
@@ -309,6 +333,8 @@ private slots:
     void tokensAndSessionsAreBoundedPerAccountAndClient();
     void signInAfterTheClockWasSetBack();
     void boundsRefuseNewcomersRatherThanEndLiveTokens();
+    void strangersLeaveTheOwnersNewDeviceItsTokens_data();
+    void strangersLeaveTheOwnersNewDeviceItsTokens();
     void passwordResetEndsEverySessionAndToken();
     void passwordResetEndsThePushSubscriptions();
     void signInIsRefusedWhenItsTicketCannotBeKept();
@@ -926,6 +952,121 @@ void tst_RestService::numbersOutOfTheirRangeAreBadParameters()
     QCOMPARE(bodyOf(answer).value(QStringLiteral("success")).toBool(true), false);
 }
 
+void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
+{
+    QTest::addColumn<bool>("form"); // sent to the token endpoint, else to every path taking JSON
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason"); // how the answer's "msg" starts, when refused
+
+    const QByteArray json = "application/json";
+    const QByteArray form = "application/x-www-form-urlencoded";
+    const QString notJson = QStringLiteral("请求体不是有效的 JSON：");
+    const QString notForm = QStringLiteral("请求体不是有效的表单：");
+    QTest::newRow("truncated") << false << json << QByteArray(R"({"pageNo":1,"pageSize")") << 400
+                               << notJson;
+    QTest::newRow("cut inside a text")
+        << false << json << QByteArray(R"({"phoneNum":"1380000)") << 400 << notJson;
+    QTest::newRow("trailing junk")
+        << false << json << QByteArray(R"({"pageNo":1} x)") << 400 << notJson;
+    QTest::newRow("a second object") << false << json << QByteArray("{}{}") << 400 << notJson;
+    QTest::newRow("trailing comma")
+        << false << json << QByteArray(R"({"pageNo":1,})") << 400 << notJson;
+    QTest::newRow("trailing comma in a list")
+        << false << json << QByteArray(R"({"codes":["a",]})") << 400 << notJson;
+    QTest::newRow("garbage") << false << json << QByteArray("hello") << 400 << notJson;
+    QTest::newRow("blanks alone") << false << json << QByteArray(" \r\n") << 400 << notJson;
+    QTest::newRow("bytes that are no UTF-8")
+        << false << json << QByteArray("{\"phoneNum\":\"\xff\xfe\"}") << 400 << notJson;
+    QTest::newRow("nested beyond the reader's depth")
+        << false << json << QByteArray(2000, '[') + QByteArray(2000, ']') << 400 << notJson;
+    QTest::newRow("a list, not an object") << false << json << QByteArray(R"(["pageNo",1])") << 400
+                                           << QStringLiteral("请求体不是 JSON 对象");
+    QTest::newRow("a number that is only its sign")
+        << false << json << QByteArray(R"({"pageNo":-})") << 400 << QStringLiteral("参数错误");
+    QTest::newRow("a number beyond any double")
+        << false << json << QByteArray(R"({"pageNo":1e999})") << 400 << QStringLiteral("参数错误");
+    QTest::newRow("a form where JSON is taken")
+        << false << form << QByteArray("pageNo=1") << 415
+        << QStringLiteral("不支持的请求格式，请以 JSON 发送");
+    QTest::newRow("plain text where JSON is taken")
+        << false << QByteArray("text/plain") << QByteArray("{}") << 415
+        << QStringLiteral("不支持的请求格式，请以 JSON 发送");
+    QTest::newRow("JSON where a form is taken")
+        << true << json << QByteArray(R"({"grant_type":"client_credentials"})") << 415
+        << QStringLiteral("不支持的请求格式，请以表单发送");
+    QTest::newRow("a form's escape of no hexadecimal digits")
+        << true << form << QByteArray("grant_type=client_credentials&GUID=%zz") << 400 << notForm;
+    QTest::newRow("a form's escape cut short")
+        << true << form << QByteArray("grant_type=client_credentials&GUID=ab%4") << 400 << notForm;
+    QTest::newRow("a form of bytes that are no UTF-8")
+        << true << form << QByteArray("grant_type=client_credentials&GUID=%ff%fe") << 400
+        << notForm;
+
+    // What is read as the path's content is answered as before.
+    QTest::newRow("no body") << false << json << QByteArray() << 200 << QString();
+    QTest::newRow("JSON with a charset") << false << QByteArray("Application/JSON; charset=utf-8")
+                                         << QByteArray("{}") << 200 << QString();
+    QTest::newRow("JSON without a content type")
+        << false << QByteArray() << QByteArray(R"({"pageNo":1})") << 200 << QString();
+    QTest::newRow("a form") << true << form << QByteArray("grant_type=client_credentials&GUID=%41")
+                            << 200 << QString();
+    QTest::newRow("a form without a content type")
+        << true << QByteArray() << QByteArray("grant_type=client_credentials") << 200 << QString();
+}
+
+// A body is read as the content its path takes, a form at the token endpoint and JSON
+// everywhere else, or refused at once with the reason: never taken for an empty request and
+// answered from defaults.
+void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused()
+{
+    QFETCH(bool, form);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    Stand stand;
+    const QByteArray bearer = "Bearer " + stand.clientToken().toUtf8();
+    const QStringList paths = form
+        ? QStringList { QStringLiteral("/auth/oauth/token") }
+        : QStringList {
+              QStringLiteral("/user/login/loginInfo"),
+              QStringLiteral("/user/account/doFinishResigter"),
+              QStringLiteral("/user/account/sendPhoneVerifyCode"),
+              QStringLiteral("/user/account/modifyAccountInfo"),
+              QStringLiteral("/user/account/getAccountScanToken"),
+              QStringLiteral("/user/account/getAccountByToken"),
+              QStringLiteral("/jlls/circle/getCircleById"),
+              QStringLiteral("/quote/getMarketQuotation?action=getLiveExList&type=1"),
+              QStringLiteral("/stand-in/qr/confirm"),
+              QStringLiteral("/stand-in/third-party/authorize"),
+              QStringLiteral("/burypoint/postBuryPointInfo"),
+              QStringLiteral("/info-news/info/qryNews"),
+              QStringLiteral("/info-news/info/qryRollNews"),
+              QStringLiteral("/market/stockDraught/getRealTimeLimitData"),
+              QStringLiteral("/market/stockDraught"),
+              QStringLiteral("/info-briefing/MarginFinancing/TrademarketGlance"),
+              QStringLiteral("/info-briefing/MarginFinancing/TrademarketTop"),
+              QStringLiteral("/info-briefing/MarginFinancing/StockTrend"),
+              QStringLiteral("/info-briefing/MarginFinancing/StockKLine"),
+              QStringLiteral("/info-briefing/NewStockCenter/getData"),
+          };
+    for (const QString &path : paths) {
+        const RestAnswer answer
+            = stand.send(path, contentType, form ? Stand::clientAuthorization() : bearer, body);
+        QVERIFY2(answer.status == status,
+            qPrintable(QStringLiteral("%1: %2 %3")
+                           .arg(path)
+                           .arg(answer.status)
+                           .arg(QString::fromUtf8(answer.body))));
+        if (status == 200)
+            continue;
+        QCOMPARE(codeOf(answer), status);
+        QVERIFY2(messageOf(answer).startsWith(reason), qPrintable(path + ": " + messageOf(answer)));
+    }
+}
+
 // Each sign-in opens a session with a ticket of its own; renewing the tokens keeps it, and it
 // ends with the session's last refresh token.
 void tst_RestService::sessionTicketsAreRandomAndLastWithTheSession()
@@ -1149,8 +1290,8 @@ void tst_RestService::ownersDeviceKeepsItsStandingAfterARestart()
     }
 
     Stand stand(opened(), [](RestServiceConfig &config) {
-        config.clientTokens = 4;
-        config.scanTokens = 2;
+        config.clientTokens = 8; // a client takes half
+        config.scanTokens = 4;
     });
     const QString stranger = stand.clientToken(QStringLiteral("stranger"));
     const auto strangersCode = [&] {
@@ -1323,14 +1464,14 @@ void tst_RestService::keptFieldsAreBounded()
 }
 
 // An account holds a few sessions and tokens at most (the oldest end first, ticket, refresh
-// token and all), and the devices without an account a few thousand client tokens.
+// token and all), and one client's devices without an account a few thousand client tokens.
 void tst_RestService::tokensAndSessionsAreBoundedPerAccountAndClient()
 {
     auto data = std::make_shared<ServerData>();
     Stand stand(data, [](RestServiceConfig &config) {
         config.sessionsPerAccount = 3;
         config.tokensPerAccount = 5;
-        config.clientTokens = 4;
+        config.clientTokens = 8; // a client takes half
     });
     QStringList client;
     for (int i = 0; i < 6; ++i)
@@ -1406,14 +1547,14 @@ void tst_RestService::signInAfterTheClockWasSetBack()
     QVERIFY(!Stand::tokenOf(stand.renew(Stand::tokenOf(back, "refresh_token"))).isEmpty());
 }
 
-// What devices no account signed in on may hold together is bounded by refusing the newcomer,
-// never by ending a token or a scan somebody holds; the devices an account signed in on keep
-// getting their own, each up to a few (its own oldest go first).
+// What one client's devices that no account signed in on may hold is bounded by refusing its
+// newcomer, never by ending a token or a scan somebody holds; the devices an account signed in
+// on keep getting their own, each up to a few (its own oldest go first).
 void tst_RestService::boundsRefuseNewcomersRatherThanEndLiveTokens()
 {
     Stand stand(nullptr, [](RestServiceConfig &config) {
-        config.clientTokens = 4;
-        config.scanTokens = 3;
+        config.clientTokens = 8; // a client takes half
+        config.scanTokens = 6;
     });
     const QString phone = RestService::demoPhone();
     QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword(), kOwnerDevice))
@@ -1462,6 +1603,108 @@ void tst_RestService::boundsRefuseNewcomersRatherThanEndLiveTokens()
     // Expired ones make room again.
     stand.now += 7201;
     QVERIFY(!stand.clientToken(QStringLiteral("stranger-new")).isEmpty());
+}
+
+void tst_RestService::strangersLeaveTheOwnersNewDeviceItsTokens_data()
+{
+    QTest::addColumn<bool>("scans"); // the scan tokens taken, else the client tokens
+    QTest::newRow("client tokens") << false;
+    QTest::newRow("scan tokens") << true;
+}
+
+// The tokens that anybody may ask for are shared out by client (its machine user or address),
+// as wrong passwords are counted: a stranger that took its whole share, or strangers that took
+// all there is together, leave the owner's new device its client token and its scan token, and
+// so its sign-in by QR code and by SMS. Beyond its share a holder is refused; once all are
+// taken, a smaller share takes the oldest of the largest, and nothing else ends.
+void tst_RestService::strangersLeaveTheOwnersNewDeviceItsTokens()
+{
+    QFETCH(bool, scans);
+    constexpr int kPool = 16;
+    Stand stand(nullptr, [scans](RestServiceConfig &config) {
+        (scans ? config.scanTokens : config.clientTokens) = kPool;
+    });
+    const QString phone = RestService::demoPhone();
+    const QString owner = QStringLiteral("user 1000");
+    // The scan tokens a holder takes are asked with one client token of its own.
+    QHash<QString, QString> clients;
+    const auto take = [&](const QString &holder, const QString &device) {
+        if (!scans)
+            return stand.clientToken(device, holder);
+        if (!clients.contains(holder))
+            clients.insert(holder, stand.clientToken(device, holder));
+        return stand.scanTokenWith(clients.value(holder), holder);
+    };
+    // Whether a token taken is still good, asked with a token of the owner's own device, which
+    // takes nothing of the pool.
+    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword(), kOwnerDevice))
+                 .isEmpty());
+    const QString looker = stand.clientToken(kOwnerDevice);
+    const auto isLive = [&](const QString &token) {
+        return scans ? codeOf(stand.post(QStringLiteral("/user/account/getAccountByToken"),
+                           { { "token", token } }, looker))
+                == kScanWaiting
+                     : stand.accepts(token);
+    };
+    // What the owner's new devices took of the pool.
+    int ownersTaken = 0;
+    // A new device of the owner's signs in by QR code, and another by SMS.
+    const auto ownerSignsIn = [&](const QString &device) {
+        const QString client = stand.clientToken(device + QStringLiteral("-qr"), owner);
+        const QString scan = stand.scanTokenWith(client, owner);
+        ++ownersTaken;
+        if (client.isEmpty() || scan.isEmpty()
+            || codeOf(stand.post(QStringLiteral("/stand-in/qr/confirm"),
+                   { { "token", scan }, { "phoneNum", phone },
+                       { "password", RestService::demoPassword() } }))
+                != 0
+            || Stand::tokenOf(stand.grant(QStringLiteral("account_id"),
+                                  { { "account_id", QString::number(RestService::demoAccountId()) },
+                                      { "GUID", device + QStringLiteral("-qr") } },
+                                  owner))
+                   .isEmpty())
+            return false;
+        if (stand.sendCode(phone, device + QStringLiteral("-sms"), owner) != 0)
+            return false;
+        // The code was asked with a client token.
+        ownersTaken += scans ? 0 : 1;
+        return !Stand::tokenOf(stand.smsSignIn(phone, stand.service.sentSmsCode(phone),
+                                   device + QStringLiteral("-sms"), owner))
+                    .isEmpty();
+    };
+    // What a holder takes until it is refused.
+    const auto takeAll = [&](const QString &holder) {
+        QStringList taken;
+        for (int i = 0; i <= kPool; ++i) {
+            const QString token = take(holder, holder + QStringLiteral("-%1").arg(i));
+            if (token.isEmpty())
+                break;
+            taken << token;
+        }
+        return taken;
+    };
+
+    const QStringList stranger = takeAll(QStringLiteral("user 1001"));
+    QCOMPARE(stranger.size(), kPool / 2);
+    QVERIFY(ownerSignsIn(QStringLiteral("new-1")));
+
+    // Another stranger takes what is left, and then of the first stranger's share while it holds
+    // fewer: all are taken, and shared out.
+    const QStringList another = takeAll(QStringLiteral("user 1002"));
+    const auto live = [&isLive](const QStringList &tokens) {
+        return int(std::count_if(tokens.cbegin(), tokens.cend(), isLive));
+    };
+    QCOMPARE(live(stranger) + live(another) + ownersTaken, kPool);
+    QVERIFY2(std::abs(live(stranger) - live(another)) <= 1,
+        qPrintable(QStringLiteral("%1 and %2").arg(live(stranger)).arg(live(another))));
+    QVERIFY(ownerSignsIn(QStringLiteral("new-2")));
+    QCOMPARE(live(stranger) + live(another) + ownersTaken, kPool);
+    // Only the oldest of the strangers' ended.
+    QVERIFY(isLive(stranger.last()) && isLive(another.last()));
+    for (int i = 1; i < stranger.size(); ++i)
+        QVERIFY(isLive(stranger.at(i - 1)) <= isLive(stranger.at(i)));
+    for (int i = 1; i < another.size(); ++i)
+        QVERIFY(isLive(another.at(i - 1)) <= isLive(another.at(i)));
 }
 
 // A reset ends whatever the old password opened: every ticket, access token and refresh token of
@@ -1552,10 +1795,16 @@ void tst_RestService::signInIsRefusedWhenItsTicketCannotBeKept()
     QCOMPARE(messageOf(refused), QStringLiteral("服务器无法保存登录状态，请稍后再试"));
     QVERIFY(Stand::tokenOf(refused).isEmpty());
     // A renewal late in the session, which must move the ticket's end, is refused alike and
-    // leaves its refresh token good for later.
+    // leaves its refresh token good for later; the log says why.
     stand.now += 24 * 3600;
     const QString refresh = Stand::tokenOf(kept, "refresh_token");
-    QCOMPARE(messageOf(stand.renew(refresh)), messageOf(refused));
+    {
+        ServerLog log;
+        QCOMPARE(messageOf(stand.renew(refresh)), messageOf(refused));
+        QCOMPARE(log.lines().filter(QStringLiteral("cannot keep a session's tokens")),
+            QStringList {
+                QStringLiteral("cannot keep a session's tokens: database or disk is full") });
+    }
     QVERIFY(exec("DROP TRIGGER full"));
     QVERIFY(exec("DROP TRIGGER fullToo"));
     sqlite3_close(other);
