@@ -1,9 +1,12 @@
 // The synthetic market's B shares, which trade apart from every A-share list, and the stocks it
-// seals at their price limits: the minutes, rows, snapshots and plate counts of a sealed day.
+// seals at their price limits: the minutes, rows, snapshots and plate counts of a sealed day, and
+// the days after it, which stand on its close.
 
+#include "fixtures/connectfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
 
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
@@ -59,6 +62,7 @@ private slots:
     void sealedDayHoldsTheLimitFromItsMinute();
     void sealedRowsSnapshotsAndPlates();
     void closesStayInsideTheirBand();
+    void eachDayStandsOnTheClosePrintedBefore();
     void aWalkOfClosesIsTheDays();
     void closesAgreeWhateverThreadsAskForThem();
 };
@@ -151,9 +155,15 @@ void TestLimitsAndBShares::aFewSealsADay()
         const QVector<Sealed> sealed = sealedOn(date);
         int up = 0;
         int down = 0;
-        for (const Sealed &s : sealed)
+        int upOffMainBoards = 0;
+        for (const Sealed &s : sealed) {
             (s.seal.side > 0 ? up : down) += 1;
-        QVERIFY2(up >= 1 && up <= 3, qPrintable(QString::number(date)));
+            upOffMainBoards += s.seal.side > 0 && s.stock->board != Board::ShanghaiMain
+                && s.stock->board != Board::ShenzhenMain;
+        }
+        // The day's three largest movers up and one down, and a few main-board stocks bid up.
+        QVERIFY2(up >= 1 && up <= 12, qPrintable(QString::number(date)));
+        QVERIFY(upOffMainBoards <= 3);
         QVERIFY(down <= 1);
     }
     // Weekends seal nothing.
@@ -244,6 +254,67 @@ void TestLimitsAndBShares::closesStayInsideTheirBand()
                 bar.high <= bar.preClose * (1 + reach) && bar.low >= bar.preClose * (1 - reach));
         }
     }
+}
+
+// A month of every stock's days as their minutes print them, the day bars' and intraday charts'
+// figures: each day's previous close, and so its limits, is the close printed the day before,
+// sealed or not, and so is the next morning's quote's; a close-based figure of a sealed day (the
+// top ten's close) is the close of its bar.
+void TestLimitsAndBShares::eachDayStandsOnTheClosePrintedBefore()
+{
+    const QVector<int> days = SyntheticMarket::tradingDays(kClosed.date, 23);
+    // 09:42 of the trading day after the month.
+    const MarketClock morning { 20200814, 12 };
+    QHash<QString, QSet<int>> sealedDays; // by code
+    int sealed = 0;
+    int beforeEleven = 0; // sealed before 11:00, for the side panel's limit pane of a morning
+    for (const Security *stock : market().stocks()) {
+        const double ratio = stock->limitRatio();
+        DayBar before = market().dayOfMinutes(*stock, days.first());
+        for (int k = 1; k < days.size(); ++k) {
+            const DayBar bar = market().dayOfMinutes(*stock, days.at(k));
+            const QString where = stock->code + QLatin1Char(' ') + QString::number(bar.date);
+            QVERIFY2(bar.preClose == before.close, qPrintable(where));
+            QCOMPARE(market().limitPriceOn(*stock, bar.date, bar.preClose, true),
+                SyntheticMarket::limitPrice(before.close, ratio, true));
+            const LimitSeal seal = market().sealOf(*stock, bar.date);
+            if (seal.side) {
+                QVERIFY2(
+                    bar.close == SyntheticMarket::limitPrice(bar.preClose, ratio, seal.side > 0),
+                    qPrintable(where));
+                sealedDays[stock->code].insert(bar.date);
+                ++sealed;
+                beforeEleven += seal.side > 0 && seal.fromIndex < 90;
+            } else {
+                QVERIFY2(std::abs(bar.close / bar.preClose - 1) < ratio, qPrintable(where));
+            }
+            before = bar;
+        }
+        const SecQuote quote = secQuote(*stock, morning);
+        QCOMPARE(quote.fPreClose, float(before.close));
+        QCOMPARE(quote.fLimitUp, float(SyntheticMarket::limitPrice(before.close, ratio, true)));
+        QCOMPARE(quote.fLimitDown, float(SyntheticMarket::limitPrice(before.close, ratio, false)));
+    }
+    // Some six seals a day, a few of them in the morning.
+    QVERIFY2(sealed >= 2 * days.size() && sealed <= 12 * days.size(),
+        qPrintable(QString::number(sealed)));
+    QVERIFY(beforeEleven >= days.size() / 2);
+
+    int sealedListed = 0;
+    for (int date : days) {
+        GgtTopTenReq request;
+        request.iDate = date;
+        const GgtTopTenRsp reply = ggtTopTenReply(request, morning);
+        QCOMPARE(reply.mTopTen.size(), 2);
+        for (const GgtTopTen &table : reply.mTopTen) {
+            for (const GgtItem &row : table.vGgtItem) {
+                const DayBar bar = market().dayOfMinutes(*market().security(row.sDtSecCode), date);
+                QCOMPARE(row.fNowPrice, float(bar.close));
+                sealedListed += sealedDays.value(row.sDtSecCode).contains(date);
+            }
+        }
+    }
+    QVERIFY(sealedListed > 0);
 }
 
 // The closes of many days worked out in one walk are the days' own, through seals and the days
