@@ -402,6 +402,7 @@ Fixtures::MarketClock LocalServer::replayAt(const QDateTime &now, int secondsPer
     clock.date = closedToday ? today : SyntheticMarket::previousTradingDay(today);
     const qint64 step = qMax(1, secondsPerMinute);
     clock.minutesElapsed = 1 + int((now.toSecsSinceEpoch() / step) % 241);
+    clock.replay = true;
     // The server's clock keeps the time of day but stands on the day replayed, so that a client
     // takes that day for today, as the market's replies do.
     clock.wallTime

@@ -402,7 +402,7 @@ RestAnswer RestService::route(const RestExchange &exchange, const QString &path,
     if (path == QLatin1String("/info-news/info/qryRollNews"))
         return rollNews(body, marketNow);
     if (path == QLatin1String("/market/stockDraught/getRealTimeLimitData"))
-        return limitUp(body);
+        return limitUp(body, marketNow);
     if (path == QLatin1String("/market/stockDraught"))
         return ok();
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketGlance"))

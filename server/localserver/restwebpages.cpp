@@ -7,11 +7,12 @@
 // The bridge's test page ("/stand-in/web-bridge", with a frame of its own) offers each of these
 // calls as a button and keeps what the client sent it, for the tests; no page links to it.
 
+#include "fixtures/publishing.h"
+#include "fixtures/signalsupport.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
@@ -45,10 +46,16 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-QString chinaDate()
+// The trading day of the advisor's latest view: published before the day's call auction, by the
+// market's moment, so that a replayed day reads the view a live one does.
+int viewDay(const Fixtures::MarketClock &clock)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date().toString(
-        QStringLiteral("yyyy年M月d日"));
+    return Fixtures::Publishing::latestDayOut(Fixtures::Publishing::kAdvisorView, clock);
+}
+
+QString viewDateText(int yyyymmdd)
+{
+    return Fixtures::SignalSupport::toDate(yyyymmdd).toString(QStringLiteral("yyyy年M月d日"));
 }
 
 const QString kStyle = QStringLiteral(R"css(
@@ -115,7 +122,7 @@ QString quoteLink(const Fixtures::Security &security)
 }
 
 // The advisor's view of the day with the securities the advisor follows.
-QString advisorHome()
+QString advisorHome(const Fixtures::MarketClock &clock)
 {
     static const char *const views[] = {
         "回踩均线获支撑，量能温和放大，可逢低关注。",
@@ -145,10 +152,10 @@ QString advisorHome()
                        "<h3>重点关注</h3>\n"
                        "<table><tr><th>证券</th><th>行业</th><th>观点</th><th></th></tr>\n"
                        "%2</table>")
-            .arg(chinaDate(), rows));
+            .arg(viewDateText(viewDay(clock)), rows));
 }
 
-QString advisorOnSecurity(const Fixtures::Security &security)
+QString advisorOnSecurity(const Fixtures::Security &security, const Fixtures::MarketClock &clock)
 {
     const QString name = escaped(security.name);
     const QString industry = escaped(security.industry);
@@ -162,7 +169,7 @@ QString advisorOnSecurity(const Fixtures::Security &security)
                        "<p>已持有者可继续持有，以中期均线作为止损参考；未持有者可在回调时分批关注，"
                        "单只个股仓位不宜超过两成。</p>\n"
                        "<p>%5</p>")
-            .arg(name, security.shortCode(), chinaDate(), industry,
+            .arg(name, security.shortCode(), viewDateText(viewDay(clock)), industry,
                 quoteLink(security) + QStringLiteral(" 查看行情")));
 }
 
@@ -286,7 +293,7 @@ RestAnswer RestService::webPage(
         const Fixtures::Security *security
             = path == kAdvisor ? securityIn(query, QStringLiteral("secCode")) : nullptr;
         const bool stock = security && (security->type == 1 || security->type == 7);
-        html = stock ? advisorOnSecurity(*security) : advisorHome();
+        html = stock ? advisorOnSecurity(*security, clock) : advisorHome(clock);
     }
     answer.body = html.toUtf8();
     return answer;

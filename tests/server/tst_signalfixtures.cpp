@@ -331,15 +331,16 @@ private slots:
             << thursday.addDays(2) << QTime(10, 0) << false << 20200814 << 20200813 << 20200813;
         QTest::newRow("Monday 09:07")
             << thursday.addDays(4) << QTime(9, 7) << false << 20200814 << 20200814 << 20200813;
-        // A replay plays the day before at the hour of the day: its clock is that day's.
+        // A replay publishes by its market's moment, whatever the hour: here 10:02 of the day
+        // before and 10:03 of the day itself.
         QTest::newRow("replay, 10:40")
             << thursday << QTime(10, 40) << true << 20200811 << 20200811 << 20200811;
         QTest::newRow("replay, 18:30")
-            << thursday << QTime(18, 30) << true << 20200813 << 20200812 << 20200812;
+            << thursday << QTime(18, 30) << true << 20200812 << 20200812 << 20200812;
     }
 
     // Each day's figures of the connect and margin pages come out at the hour the page's note
-    // gives, by the server's clock: not before, and from then on.
+    // gives, by the market's clock: not before, and from then on.
     void dailyFiguresComeOutAtTheHoursTheirNotesSay()
     {
         QFETCH(QDate, date);
