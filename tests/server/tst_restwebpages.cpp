@@ -62,6 +62,8 @@ private slots:
     void moveHeadlinesFitTheirStamp();
     void indicesAndPlatesSpeakOfTheMarket_data();
     void indicesAndPlatesSpeakOfTheMarket();
+    void turnoverHeadlinesFitTheirStamp_data();
+    void turnoverHeadlinesFitTheirStamp();
 
 private:
     RestService m_service { RestServiceConfig {} };
@@ -408,6 +410,69 @@ void tst_RestWebPages::indicesAndPlatesSpeakOfTheMarket()
     }
     // Its items are about it.
     QVERIFY(naming > 24);
+}
+
+void tst_RestWebPages::turnoverHeadlinesFitTheirStamp_data()
+{
+    QTest::addColumn<QDateTime>("stamp");
+    QTest::addColumn<int>("session"); // the day the headline reports on
+    QTest::addColumn<int>("minutes"); // of it that have traded, 241 once closed
+    QTest::addColumn<bool>("before"); // named as the trading day before the stamp's
+    const auto at = [](int day, int hour) {
+        return QDateTime(QDate(2026, 12, day), QTime(hour, 0), Qt::OffsetFromUTC, 8 * 3600);
+    };
+    // Monday 2026-12-14, China time, and the weekend before it.
+    QTest::newRow("Sunday 15:00") << at(13, 15) << 20261211 << 241 << true;
+    QTest::newRow("03:00, at night") << at(14, 3) << 20261211 << 241 << true;
+    QTest::newRow("09:00, before the auction") << at(14, 9) << 20261211 << 241 << true;
+    QTest::newRow("10:00") << at(14, 10) << 20261214 << 31 << false;
+    QTest::newRow("12:00, lunch") << at(14, 12) << 20261214 << 121 << false;
+    QTest::newRow("14:00") << at(14, 14) << 20261214 << 181 << false;
+    QTest::newRow("16:00, after the close") << at(14, 16) << 20261214 << 241 << false;
+}
+
+// An index's headline on the two exchanges' turnover speaks only of a session traded by its
+// stamp: the one under way by its minutes so far against the same minutes of the day before
+// ("盘中", "同期"), a closed one whole, and at night, before the open and at the weekend the
+// trading day's before the stamp's, named so. Its words follow the figures.
+void tst_RestWebPages::turnoverHeadlinesFitTheirStamp()
+{
+    QFETCH(QDateTime, stamp);
+    QFETCH(int, session);
+    QFETCH(int, minutes);
+    QFETCH(bool, before);
+    // The index's newest news item speaks of the turnover, stamped on the last full hour.
+    const Fixtures::Security &index = *Fixtures::market().security(QStringLiteral("0105000001"));
+    const qint64 now = stamp.toSecsSinceEpoch();
+    QCOMPARE(NewsTexts::publishMoment(0, now), now);
+    const QString title = NewsTexts::title(index, 1, 0, now);
+
+    const auto traded = [minutes](int day) {
+        double amount = 0;
+        for (const char *code : { "0105000001", "0005399001" })
+            for (const Fixtures::MinutePoint &point : Fixtures::market().minutes(
+                     *Fixtures::market().security(QLatin1String(code)), day, minutes))
+                amount += point.amount;
+        return amount;
+    };
+    const double change
+        = traded(session) / traded(Fixtures::SyntheticMarket::previousTradingDay(session)) - 1;
+    QString words = QStringLiteral("明显萎缩");
+    if (change >= 0.1)
+        words = QStringLiteral("明显放大");
+    else if (change > 0.01)
+        words = QStringLiteral("温和放大");
+    else if (change >= -0.01)
+        words = QStringLiteral("基本持平");
+    else if (change > -0.1)
+        words = QStringLiteral("有所萎缩");
+    const QString expected = (before ? QStringLiteral("上一交易日两市") : QStringLiteral("两市"))
+        + (minutes < 241 ? QStringLiteral("盘中成交额较上一交易日同期")
+                : before ? QStringLiteral("成交额较前一交易日")
+                         : QStringLiteral("成交额较上一交易日"))
+        + words;
+    QVERIFY2(title.startsWith(expected),
+        qPrintable(title + QStringLiteral(", turnover %1%").arg(change * 100)));
 }
 
 QTEST_GUILESS_MAIN(tst_RestWebPages)
