@@ -1,6 +1,10 @@
 // The local server's stand-ins for the client's web pages and its news of the synthetic market.
 
+#include "core/chinatime.h"
+#include "fixtures/connectfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
 #include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
@@ -64,6 +68,7 @@ private slots:
     void indicesAndPlatesSpeakOfTheMarket();
     void turnoverHeadlinesFitTheirStamp_data();
     void turnoverHeadlinesFitTheirStamp();
+    void advisorsViewTellsTheSessionsFigures();
 
 private:
     RestService m_service { RestServiceConfig {} };
@@ -473,6 +478,89 @@ void tst_RestWebPages::turnoverHeadlinesFitTheirStamp()
         + words;
     QVERIFY2(title.startsWith(expected),
         qPrintable(title + QStringLiteral(", turnover %1%").arg(change * 100)));
+}
+
+// The advisor's view of a trading day, out before its call auction, reviews the session before it
+// in the figures the other pages show: the two exchanges' turnover of their indices' quotes, the
+// northbound flow of the 陆股通 history and the Shanghai index's close. Its words follow them, on
+// days of inflow and of outflow alike.
+void tst_RestWebPages::advisorsViewTellsTheSessionsFigures()
+{
+    static const QRegularExpression review(QStringLiteral(
+        "<div class=\"meta\">([0-9]+年[0-9]+月[0-9]+日) · 首席投资顾问 周以衡</div>\n<p>"
+        "(昨日|上一交易日)两市成交额较前一交易日(?:基本持平|(放大|萎缩)([0-9.]+)%)，"
+        "北向资金净(流入|流出)([0-9.]+)亿元，上证指数(?:收平|收(涨|跌)([0-9.]+)%)。"));
+    const auto quoteOf = [](const char *code, int day) {
+        HisQuoteReq req;
+        req.iDate = day;
+        req.vSecCode = { QLatin1String(code) };
+        return Fixtures::hisQuoteReply(req, Fixtures::MarketClock { day, 241 })
+            .vSecHisQuote.value(0)
+            .stSecQuote;
+    };
+    const auto turnover = [&quoteOf](int day) {
+        return double(quoteOf("0105000001", day).fAmount)
+            + double(quoteOf("0005399001", day).fAmount);
+    };
+    const auto signedFigure = [](const QRegularExpressionMatch &match, int sign, int figure,
+                                  const QString &negative) {
+        return match.captured(figure).toDouble() * (match.captured(sign) == negative ? -1 : 1);
+    };
+    RestService service { RestServiceConfig {} };
+    RestExchange advisor;
+    advisor.method = QStringLiteral("GET");
+    advisor.path = QStringLiteral("/advisor");
+    int inflows = 0;
+    int outflows = 0;
+    for (const int day : Fixtures::SyntheticMarket::tradingDays(20261218, 15)) {
+        // 08:59 is the day before's view yet, 09:00 the day's own.
+        for (const int minute : { 8 * 60 + 59, 9 * 60 }) {
+            const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+                ChinaTime::toSecsSinceEpoch(QDate(day / 10000, day / 100 % 100, day % 100),
+                    QTime(minute / 60, minute % 60)),
+                Qt::UTC));
+            service.setClockSource([clock] { return clock; });
+            const QString page = QString::fromUtf8(service.handle(advisor).body);
+            const QRegularExpressionMatch match = review.match(page);
+            QVERIFY2(match.hasMatch(), qPrintable(page.left(1200)));
+            const int viewed
+                = minute < 9 * 60 ? Fixtures::SyntheticMarket::previousTradingDay(day) : day;
+            const int session = Fixtures::SyntheticMarket::previousTradingDay(viewed);
+            const QString what = QString::number(day) + QLatin1Char(' ') + match.captured(0);
+            QCOMPARE(match.captured(1),
+                QDate(viewed / 10000, viewed / 100 % 100, viewed % 100)
+                    .toString(QStringLiteral("yyyy年M月d日")));
+            QCOMPARE(match.captured(2) == QStringLiteral("昨日"),
+                QDate(session / 10000, session / 100 % 100, session % 100).addDays(1)
+                    == QDate(viewed / 10000, viewed / 100 % 100, viewed % 100));
+
+            const double amount = turnover(session)
+                    / turnover(Fixtures::SyntheticMarket::previousTradingDay(session))
+                - 1;
+            // Figures to a hundredth of a percent; "基本持平" within a twentieth.
+            QVERIFY2(std::abs(signedFigure(match, 3, 4, QStringLiteral("萎缩")) - amount * 100)
+                    < (match.captured(3).isEmpty() ? 0.05 : 0.006),
+                qPrintable(what + QStringLiteral(" against %1%").arg(amount * 100)));
+
+            HSHKCapitalFlowKlineReq flows;
+            flows.iCount = 10;
+            double north = 0;
+            for (const HSHKCapitalFlowKline &record :
+                Fixtures::hshkCapitalFlowKlineReply(flows, clock).vCapitalFlowKline)
+                if (record.iDate == session)
+                    north = double(record.fSHNetInflow) + double(record.fSZNetInflow);
+            QVERIFY2(std::abs(signedFigure(match, 5, 6, QStringLiteral("流出")) - north) < 0.006,
+                qPrintable(what + QStringLiteral(" against %1").arg(north)));
+            (north < 0 ? outflows : inflows) += 1;
+
+            const SecQuote index = quoteOf("0105000001", session);
+            const double change = (double(index.fNow) / index.fPreClose - 1) * 100;
+            QVERIFY2(std::abs(signedFigure(match, 7, 8, QStringLiteral("跌")) - change)
+                    < (match.captured(7).isEmpty() ? 0.005 : 0.006),
+                qPrintable(what + QStringLiteral(" against %1%").arg(change)));
+        }
+    }
+    QVERIFY(inflows > 0 && outflows > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_RestWebPages)
