@@ -415,6 +415,7 @@ Fixtures::MarketClock LocalServer::replayAt(const QDateTime &now, int secondsPer
     if (clock.minutesElapsed < 241)
         clock.tradingSecond
             = (SyntheticMarket::minuteOfDay(clock.minutesElapsed) - 1) * 60 + int(replayed % 60);
+    clock.replay = true;
     // The server's clock keeps the time of day but stands on the day replayed, so that a client
     // takes that day for today, as the market's replies do.
     clock.wallTime

@@ -54,7 +54,7 @@ const char *const kReports[] = {
 // An index's items speak of the market it measures, a plate's of its trade: neither has a
 // controlling holder, an order book of its own or earnings to report.
 const char *const kIndexNews[] = {
-    "两市成交额较上一交易日明显放大，{name}成分股交投活跃",
+    "{turnover}",
     "{name}样本股定期调整结果公布，部分权重股名单微调",
     "北向资金连续三个交易日净流入，{name}权重股受青睐",
     "多家机构认为{name}估值处于历史中枢下方，市场有望震荡向上",
@@ -251,6 +251,30 @@ QString moveText(const Fixtures::Security &security, qint64 moment)
                   : QStringLiteral("{name}盘中窄幅震荡，{industry}板块表现平稳"));
 }
 
+// A headline on the two exchanges' turnover in the session it reports on, against the trading
+// day's before over the same minutes: a session under way ("盘中", "同期") by its minutes so far,
+// a trading day before the item's named as such.
+QString turnoverText(qint64 moment)
+{
+    const Session session = sessionBefore(moment);
+    const double change = turnoverChange(session.date, session.minutes);
+    const bool during = session.minutes < 241;
+    QString text = session.earlier ? QStringLiteral("上一交易日两市") : QStringLiteral("两市");
+    text += during ? QStringLiteral("盘中成交额较") : QStringLiteral("成交额较");
+    text += session.earlier ? QStringLiteral("前一交易日") : QStringLiteral("上一交易日");
+    if (during)
+        text += QStringLiteral("同期");
+    if (change >= 0.1)
+        return text + QStringLiteral("明显放大，{name}成分股交投活跃");
+    if (change > 0.01)
+        return text + QStringLiteral("温和放大，{name}成分股交投平稳");
+    if (change >= -0.01)
+        return text + QStringLiteral("基本持平，{name}成分股交投平稳");
+    if (change > -0.1)
+        return text + QStringLiteral("有所萎缩，{name}成分股交投趋淡");
+    return text + QStringLiteral("明显萎缩，{name}成分股交投清淡");
+}
+
 QString templateOf(const Fixtures::Security &security, int infoType, int index)
 {
     switch (subjectOf(security)) {
@@ -363,7 +387,30 @@ QString title(const Fixtures::Security &security, int infoType, int index, qint6
     QString text = templateOf(security, infoType, index);
     if (text.contains(QStringLiteral("{move}")))
         text.replace(QStringLiteral("{move}"), moveText(security, publishMoment(index, now)));
+    if (text.contains(QStringLiteral("{turnover}")))
+        text.replace(QStringLiteral("{turnover}"), turnoverText(publishMoment(index, now)));
     return fill(text, security, index);
+}
+
+double marketAmount(int date, int minutes)
+{
+    double amount = 0;
+    // Shanghai's and Shenzhen's composite indices: every A share of their exchange.
+    for (const char *code : { "0105000001", "0005399001" }) {
+        const Fixtures::Security *index = Fixtures::market().security(QLatin1String(code));
+        if (!index)
+            continue;
+        for (const Fixtures::MinutePoint &point : Fixtures::market().minutes(*index, date, minutes))
+            amount += point.amount;
+    }
+    return amount;
+}
+
+double turnoverChange(int date, int minutes)
+{
+    const double before
+        = marketAmount(Fixtures::SyntheticMarket::previousTradingDay(date), minutes);
+    return before > 0 ? marketAmount(date, minutes) / before - 1 : 0;
 }
 
 QString digest(const Fixtures::Security &security, int infoType, int index)

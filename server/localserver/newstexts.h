@@ -21,6 +21,12 @@ namespace NewsTexts {
 // or the last one closed (before the open and on days without trading, the trading day's before).
 QString title(const Fixtures::Security &security, int infoType, int index, qint64 now);
 QString digest(const Fixtures::Security &security, int infoType, int index);
+// What the two exchanges' A shares traded (成交额, yuan) in the first minutes (up to 241) of a
+// trading day, as their indices' minutes give it.
+double marketAmount(int date, int minutes = 241);
+// That of a day against the trading day's before over the same minutes, as a fraction (0.1 is
+// 10 % more); 0 without one.
+double turnoverChange(int date, int minutes = 241);
 QStringList paragraphs(const Fixtures::Security &security, int infoType, int index);
 QString source(int infoType, int index);
 QString author(int infoType, int index);

@@ -80,13 +80,6 @@ QString dateText(int yyyymmdd)
         .arg(yyyymmdd % 100, 2, 10, QLatin1Char('0'));
 }
 
-int lastTradingDay()
-{
-    const QDate today = QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date();
-    return Fixtures::SyntheticMarket::tradingDayOnOrBefore(
-        today.year() * 10000 + today.month() * 100 + today.day());
-}
-
 // How many items of each kind a security has: most have a page and a half, the first stock a
 // long run to page through, the last stock none.
 int newsCount(const Fixtures::Security &security)
@@ -120,14 +113,13 @@ NewsTexts::MarketPhase phaseAt(qint64 moment)
 
 } // namespace
 
-// The newest item is as old as the market the server plays: its clock replays a trading day
-// at any hour, and news timed by the wall clock would stand hours apart from the quotes. Nor is
-// it newer than the server's own clock, which the clients show: before the day's quotes start
-// at 09:00 the market stands on that moment already, and under a replay it may be hours ahead.
+// The newest item is as old as the market the server plays, by the moment everything else is
+// published by: the exchange's clock, or a replay's minute, whose server keeps the time of day
+// and would otherwise stamp items hours apart from the quotes.
 qint64 RestService::newsNow(const Fixtures::MarketClock &clock)
 {
     const qint64 fixed = s_newsClock.load();
-    return fixed > 0 ? fixed : std::min(clock.unixTime(), clock.serverTime());
+    return fixed > 0 ? fixed : clock.marketTime();
 }
 
 RestAnswer RestService::news(const QJsonObject &body, const Fixtures::MarketClock &clock)
@@ -218,21 +210,35 @@ RestAnswer RestService::rollNews(const QJsonObject &body, const Fixtures::Market
     return ok(items);
 }
 
-RestAnswer RestService::limitUp(const QJsonObject &body)
+RestAnswer RestService::limitUp(const QJsonObject &body, const Fixtures::MarketClock &clock)
 {
     const Fixtures::Security *security = findSecurity(field(body, QStringLiteral("stockCode")));
     if (!security)
         return fail(1, QStringLiteral("没有该股票的涨停数据"));
-    const int date = lastTradingDay();
-    const Fixtures::DayBar bar = market().day(*security, date);
+    // The market's day as far as it has traded (the last one closed before its first trade): a
+    // replay's, never the machine's, nor a close still to come.
+    Fixtures::MarketClock day = clock;
+    day.date = Fixtures::SyntheticMarket::tradingDayOnOrBefore(clock.date);
+    if (day.date != clock.date)
+        day = Fixtures::MarketClock { day.date, 241 };
+    Fixtures::DayBar bar = market().dayAt(*security, day);
+    if (!bar.traded()) {
+        day = Fixtures::MarketClock { Fixtures::SyntheticMarket::previousTradingDay(day.date),
+            241 };
+        bar = market().dayAt(*security, day);
+    }
+    const int date = day.date;
+    const bool closed = day.minutesElapsed >= 241;
     return ok(QJsonObject { { QStringLiteral("tradeDate"), dateText(date) },
         { QStringLiteral("firstLimitUpTime"), QStringLiteral("09:42:15") },
         { QStringLiteral("lastLimitUpTime"), QStringLiteral("13:05:40") },
         { QStringLiteral("reason"), QStringLiteral("%1板块走强").arg(security->industry) },
         { QStringLiteral("openLimitNum"), QStringLiteral("1") },
         { QStringLiteral("stockLimitUpInfo"),
-            QStringLiteral("%1今日涨停，收于%2元。")
-                .arg(security->name)
+            QStringLiteral("%1%2涨停，%3%4元。")
+                .arg(security->name,
+                    date == clock.date ? QStringLiteral("今日") : QStringLiteral("上一交易日"),
+                    closed ? QStringLiteral("收于") : QStringLiteral("现报"))
                 .arg(bar.close, 0, 'f', 2) },
         { QStringLiteral("limitUpRatio"),
             QStringLiteral("%1%").arg(security->limitRatio() * 100, 0, 'f', 0) },

@@ -394,7 +394,7 @@ RestAnswer RestService::route(
     if (path == QLatin1String("/info-news/info/qryRollNews"))
         return rollNews(body, marketNow);
     if (path == QLatin1String("/market/stockDraught/getRealTimeLimitData"))
-        return limitUp(body);
+        return limitUp(body, marketNow);
     if (path == QLatin1String("/market/stockDraught"))
         return ok();
     if (path == QLatin1String("/info-briefing/MarginFinancing/TrademarketGlance"))

@@ -179,7 +179,7 @@ public:
     static QString demoOpenId() { return QStringLiteral("demo-open-id"); }
 
     // Test hook: the moment the rolling news are built for, in seconds since the epoch; 0 (the
-    // default) follows the wall clock.
+    // default) follows the market's moment.
     static void setNewsClock(qint64 secondsSinceEpoch);
 
     // Test hook: the account that holds phone, 0 when none.
@@ -247,12 +247,12 @@ private:
     RestAnswer heartbeat(const QJsonObject &body);
 
     // Information services (restinfoservice.cpp); they need no lock.
-    // The moment news and rolling news are stamped by: the market's, never past the server's
-    // clock, or the test hook's.
+    // The moment news and rolling news are stamped by: the market's (MarketClock::marketTime),
+    // or the test hook's.
     static qint64 newsNow(const Fixtures::MarketClock &clock);
     static RestAnswer news(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer rollNews(const QJsonObject &body, const Fixtures::MarketClock &clock);
-    static RestAnswer limitUp(const QJsonObject &body);
+    static RestAnswer limitUp(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer marginOverview(const Fixtures::MarketClock &clock);
     static RestAnswer marginTop(const QJsonObject &body, const Fixtures::MarketClock &clock);
     static RestAnswer marginStock(

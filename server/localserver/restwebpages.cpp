@@ -7,14 +7,18 @@
 // The bridge's test page ("/stand-in/web-bridge", with a frame of its own) offers each of these
 // calls as a button and keeps what the client sent it, for the tests; no page links to it.
 
+#include "fixtures/connectfixtures.h"
+#include "fixtures/publishing.h"
+#include "fixtures/signalsupport.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cmath>
 
 namespace Viroz {
 
@@ -45,10 +49,53 @@ QString escaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
-QString chinaDate()
+// The trading day of the advisor's latest view: published before the day's call auction, by the
+// market's moment, so that a replayed day reads the view a live one does.
+int viewDay(const Fixtures::MarketClock &clock)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(8 * 3600).date().toString(
-        QStringLiteral("yyyy年M月d日"));
+    return Fixtures::Publishing::latestDayOut(Fixtures::Publishing::kAdvisorView, clock);
+}
+
+QString viewDateText(int yyyymmdd)
+{
+    return Fixtures::SignalSupport::toDate(yyyymmdd).toString(QStringLiteral("yyyy年M月d日"));
+}
+
+QString percentFigure(double fraction)
+{
+    return QString::number(std::abs(fraction) * 100, 'f', 2) + QLatin1Char('%');
+}
+
+// The view's review of the session before its day, in the figures the other pages show of it:
+// the two exchanges' turnover, the northbound flow of the 陆股通 pages and the Shanghai index's
+// close.
+QString sessionReview(int day)
+{
+    const int session = Fixtures::SyntheticMarket::previousTradingDay(day);
+    const bool yesterday = Fixtures::SignalSupport::toDate(session).addDays(1)
+        == Fixtures::SignalSupport::toDate(day);
+    QString text = yesterday ? QStringLiteral("昨日") : QStringLiteral("上一交易日");
+
+    const double turnover = NewsTexts::turnoverChange(session);
+    text += QStringLiteral("两市成交额较前一交易日");
+    if (std::abs(turnover) < 0.0005)
+        text += QStringLiteral("基本持平");
+    else
+        text += (turnover > 0 ? QStringLiteral("放大") : QStringLiteral("萎缩"))
+            + percentFigure(turnover);
+
+    const Fixtures::NorthboundFlow flow = Fixtures::northboundFlowOf(session);
+    const double north = flow.sh + flow.sz;
+    text += (north >= 0 ? QStringLiteral("，北向资金净流入") : QStringLiteral("，北向资金净流出"))
+        + QString::number(std::abs(north), 'f', 2) + QStringLiteral("亿元");
+
+    const Fixtures::Security *index = Fixtures::market().security(QStringLiteral("0105000001"));
+    const double change
+        = index ? Fixtures::SignalSupport::changeOf(Fixtures::market().day(*index, session)) : 0;
+    if (std::abs(change) < 0.00005)
+        return text + QStringLiteral("，上证指数收平。");
+    return text + (change > 0 ? QStringLiteral("，上证指数收涨") : QStringLiteral("，上证指数收跌"))
+        + percentFigure(change) + QStringLiteral("。");
 }
 
 const QString kStyle = QStringLiteral(R"css(
@@ -115,7 +162,7 @@ QString quoteLink(const Fixtures::Security &security)
 }
 
 // The advisor's view of the day with the securities the advisor follows.
-QString advisorHome()
+QString advisorHome(const Fixtures::MarketClock &clock)
 {
     static const char *const views[] = {
         "回踩均线获支撑，量能温和放大，可逢低关注。",
@@ -123,6 +170,7 @@ QString advisorHome()
         "行业景气度回升，短线注意冲高回落风险。",
         "资金持续流入，趋势向好，持股为主。",
     };
+    const int day = viewDay(clock);
     const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
     QString rows;
     for (int i = 0; i < stocks.size() && i < 4; ++i) {
@@ -137,7 +185,7 @@ QString advisorHome()
     return sitePage(QStringLiteral("Marvok 投顾"),
         QStringLiteral("<h2>今日观点</h2>\n"
                        "<div class=\"meta\">%1 · 首席投资顾问 周以衡</div>\n"
-                       "<p>昨日两市成交温和放大，北向资金小幅净流入，指数在年线附近震荡整固。"
+                       "<p>%3"
                        "短线市场以结构性机会为主，建议仓位控制在五成左右，"
                        "回避前期涨幅过大、缺乏业绩支撑的题材股。</p>\n"
                        "<p>方向上，关注业绩确定性较高的消费龙头与高端制造；"
@@ -145,10 +193,10 @@ QString advisorHome()
                        "<h3>重点关注</h3>\n"
                        "<table><tr><th>证券</th><th>行业</th><th>观点</th><th></th></tr>\n"
                        "%2</table>")
-            .arg(chinaDate(), rows));
+            .arg(viewDateText(day), rows, sessionReview(day)));
 }
 
-QString advisorOnSecurity(const Fixtures::Security &security)
+QString advisorOnSecurity(const Fixtures::Security &security, const Fixtures::MarketClock &clock)
 {
     const QString name = escaped(security.name);
     const QString industry = escaped(security.industry);
@@ -162,7 +210,7 @@ QString advisorOnSecurity(const Fixtures::Security &security)
                        "<p>已持有者可继续持有，以中期均线作为止损参考；未持有者可在回调时分批关注，"
                        "单只个股仓位不宜超过两成。</p>\n"
                        "<p>%5</p>")
-            .arg(name, security.shortCode(), chinaDate(), industry,
+            .arg(name, security.shortCode(), viewDateText(viewDay(clock)), industry,
                 quoteLink(security) + QStringLiteral(" 查看行情")));
 }
 
@@ -286,7 +334,7 @@ RestAnswer RestService::webPage(
         const Fixtures::Security *security
             = path == kAdvisor ? securityIn(query, QStringLiteral("secCode")) : nullptr;
         const bool stock = security && (security->type == 1 || security->type == 7);
-        html = stock ? advisorOnSecurity(*security) : advisorHome();
+        html = stock ? advisorOnSecurity(*security, clock) : advisorHome(clock);
     }
     answer.body = html.toUtf8();
     return answer;

@@ -298,8 +298,8 @@ private slots:
     void rollingNewsFollowTheMarketClock();
     void rollingNewsFitTheMarketsPhase_data();
     void rollingNewsFitTheMarketsPhase();
-    void newsIsNeverLaterThanTheServersClock_data();
-    void newsIsNeverLaterThanTheServersClock();
+    void newsIsNeverLaterThanTheMarket_data();
+    void newsIsNeverLaterThanTheMarket();
     void smsCodeCountsForItsPhoneOnceAndInTime();
     void smsCodesAreRandomAndTheLastOneCounts();
     void wrongCodesSlowDownButNeverSpendTheCode();
@@ -480,7 +480,7 @@ void tst_RestService::rollingNewsFitTheMarketsPhase()
     }
 }
 
-void tst_RestService::newsIsNeverLaterThanTheServersClock_data()
+void tst_RestService::newsIsNeverLaterThanTheMarket_data()
 {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<bool>("replay");
@@ -495,9 +495,9 @@ void tst_RestService::newsIsNeverLaterThanTheServersClock_data()
 }
 
 // Every news list the pages show, and their newest item first, is published no later than the
-// server's clock, by which the clients set theirs: at night and before the open too, when the
-// day's quotes already stand at 09:00, and under a replay, whose market runs hours ahead of it.
-void tst_RestService::newsIsNeverLaterThanTheServersClock()
+// market's moment: the exchange's clock, by which the clients set theirs, at night and before the
+// open too, when the day's quotes already stand at 09:00; a replay's minute, whatever the hour.
+void tst_RestService::newsIsNeverLaterThanTheMarket()
 {
     QFETCH(QTime, time);
     QFETCH(bool, replay);
@@ -505,7 +505,7 @@ void tst_RestService::newsIsNeverLaterThanTheServersClock()
         ChinaTime::toSecsSinceEpoch(QDate(2026, 12, 14), time), Qt::UTC);
     const Fixtures::MarketClock market
         = replay ? LocalServer::replayAt(now) : LocalServer::clockAt(now);
-    const qint64 shown = market.serverTime();
+    const qint64 shown = replay ? market.unixTime() : now.toSecsSinceEpoch();
     Stand stand;
     stand.service.setClockSource([market] { return market; });
     const QString token = stand.clientToken();
@@ -521,8 +521,8 @@ void tst_RestService::newsIsNeverLaterThanTheServersClock()
             = items.first().toObject().value(QStringLiteral("publishTime")).toString().toLongLong();
         QVERIFY2(
             newest <= shown, qPrintable(QDateTime::fromSecsSinceEpoch(newest, Qt::UTC).toString()));
-        // Nor older than the market it reports on, when that stands before the clock.
-        QVERIFY(newest > std::min(shown, market.unixTime()) - 1800);
+        // Nor older than it.
+        QVERIFY(newest > shown - 1800);
     }
 
     const Fixtures::Security &stock = *Fixtures::market().stocks().at(1);

@@ -1,6 +1,10 @@
 // The local server's stand-ins for the client's web pages and its news of the synthetic market.
 
+#include "core/chinatime.h"
+#include "fixtures/connectfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/localserver.h"
 #include "localserver/newstexts.h"
 #include "localserver/restservice.h"
 
@@ -62,6 +66,9 @@ private slots:
     void moveHeadlinesFitTheirStamp();
     void indicesAndPlatesSpeakOfTheMarket_data();
     void indicesAndPlatesSpeakOfTheMarket();
+    void turnoverHeadlinesFitTheirStamp_data();
+    void turnoverHeadlinesFitTheirStamp();
+    void advisorsViewTellsTheSessionsFigures();
 
 private:
     RestService m_service { RestServiceConfig {} };
@@ -408,6 +415,152 @@ void tst_RestWebPages::indicesAndPlatesSpeakOfTheMarket()
     }
     // Its items are about it.
     QVERIFY(naming > 24);
+}
+
+void tst_RestWebPages::turnoverHeadlinesFitTheirStamp_data()
+{
+    QTest::addColumn<QDateTime>("stamp");
+    QTest::addColumn<int>("session"); // the day the headline reports on
+    QTest::addColumn<int>("minutes"); // of it that have traded, 241 once closed
+    QTest::addColumn<bool>("before"); // named as the trading day before the stamp's
+    const auto at = [](int day, int hour) {
+        return QDateTime(QDate(2026, 12, day), QTime(hour, 0), Qt::OffsetFromUTC, 8 * 3600);
+    };
+    // Monday 2026-12-14, China time, and the weekend before it.
+    QTest::newRow("Sunday 15:00") << at(13, 15) << 20261211 << 241 << true;
+    QTest::newRow("03:00, at night") << at(14, 3) << 20261211 << 241 << true;
+    QTest::newRow("09:00, before the auction") << at(14, 9) << 20261211 << 241 << true;
+    QTest::newRow("10:00") << at(14, 10) << 20261214 << 31 << false;
+    QTest::newRow("12:00, lunch") << at(14, 12) << 20261214 << 121 << false;
+    QTest::newRow("14:00") << at(14, 14) << 20261214 << 181 << false;
+    QTest::newRow("16:00, after the close") << at(14, 16) << 20261214 << 241 << false;
+}
+
+// An index's headline on the two exchanges' turnover speaks only of a session traded by its
+// stamp: the one under way by its minutes so far against the same minutes of the day before
+// ("盘中", "同期"), a closed one whole, and at night, before the open and at the weekend the
+// trading day's before the stamp's, named so. Its words follow the figures.
+void tst_RestWebPages::turnoverHeadlinesFitTheirStamp()
+{
+    QFETCH(QDateTime, stamp);
+    QFETCH(int, session);
+    QFETCH(int, minutes);
+    QFETCH(bool, before);
+    // The index's newest news item speaks of the turnover, stamped on the last full hour.
+    const Fixtures::Security &index = *Fixtures::market().security(QStringLiteral("0105000001"));
+    const qint64 now = stamp.toSecsSinceEpoch();
+    QCOMPARE(NewsTexts::publishMoment(0, now), now);
+    const QString title = NewsTexts::title(index, 1, 0, now);
+
+    const auto traded = [minutes](int day) {
+        double amount = 0;
+        for (const char *code : { "0105000001", "0005399001" })
+            for (const Fixtures::MinutePoint &point : Fixtures::market().minutes(
+                     *Fixtures::market().security(QLatin1String(code)), day, minutes))
+                amount += point.amount;
+        return amount;
+    };
+    const double change
+        = traded(session) / traded(Fixtures::SyntheticMarket::previousTradingDay(session)) - 1;
+    QString words = QStringLiteral("明显萎缩");
+    if (change >= 0.1)
+        words = QStringLiteral("明显放大");
+    else if (change > 0.01)
+        words = QStringLiteral("温和放大");
+    else if (change >= -0.01)
+        words = QStringLiteral("基本持平");
+    else if (change > -0.1)
+        words = QStringLiteral("有所萎缩");
+    const QString expected = (before ? QStringLiteral("上一交易日两市") : QStringLiteral("两市"))
+        + (minutes < 241 ? QStringLiteral("盘中成交额较上一交易日同期")
+                : before ? QStringLiteral("成交额较前一交易日")
+                         : QStringLiteral("成交额较上一交易日"))
+        + words;
+    QVERIFY2(title.startsWith(expected),
+        qPrintable(title + QStringLiteral(", turnover %1%").arg(change * 100)));
+}
+
+// The advisor's view of a trading day, out before its call auction, reviews the session before it
+// in the figures the other pages show: the two exchanges' turnover of their indices' quotes, the
+// northbound flow of the 陆股通 history and the Shanghai index's close. Its words follow them, on
+// days of inflow and of outflow alike.
+void tst_RestWebPages::advisorsViewTellsTheSessionsFigures()
+{
+    static const QRegularExpression review(QStringLiteral(
+        "<div class=\"meta\">([0-9]+年[0-9]+月[0-9]+日) · 首席投资顾问 周以衡</div>\n<p>"
+        "(昨日|上一交易日)两市成交额较前一交易日(?:基本持平|(放大|萎缩)([0-9.]+)%)，"
+        "北向资金净(流入|流出)([0-9.]+)亿元，上证指数(?:收平|收(涨|跌)([0-9.]+)%)。"));
+    const auto quoteOf = [](const char *code, int day) {
+        HisQuoteReq req;
+        req.iDate = day;
+        req.vSecCode = { QLatin1String(code) };
+        return Fixtures::hisQuoteReply(req, Fixtures::MarketClock { day, 241 })
+            .vSecHisQuote.value(0)
+            .stSecQuote;
+    };
+    const auto turnover = [&quoteOf](int day) {
+        return double(quoteOf("0105000001", day).fAmount)
+            + double(quoteOf("0005399001", day).fAmount);
+    };
+    const auto signedFigure = [](const QRegularExpressionMatch &match, int sign, int figure,
+                                  const QString &negative) {
+        return match.captured(figure).toDouble() * (match.captured(sign) == negative ? -1 : 1);
+    };
+    RestService service { RestServiceConfig {} };
+    RestExchange advisor;
+    advisor.method = QStringLiteral("GET");
+    advisor.path = QStringLiteral("/advisor");
+    int inflows = 0;
+    int outflows = 0;
+    for (const int day : Fixtures::SyntheticMarket::tradingDays(20261218, 15)) {
+        // 08:59 is the day before's view yet, 09:00 the day's own.
+        for (const int minute : { 8 * 60 + 59, 9 * 60 }) {
+            const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+                ChinaTime::toSecsSinceEpoch(QDate(day / 10000, day / 100 % 100, day % 100),
+                    QTime(minute / 60, minute % 60)),
+                Qt::UTC));
+            service.setClockSource([clock] { return clock; });
+            const QString page = QString::fromUtf8(service.handle(advisor).body);
+            const QRegularExpressionMatch match = review.match(page);
+            QVERIFY2(match.hasMatch(), qPrintable(page.left(1200)));
+            const int viewed
+                = minute < 9 * 60 ? Fixtures::SyntheticMarket::previousTradingDay(day) : day;
+            const int session = Fixtures::SyntheticMarket::previousTradingDay(viewed);
+            const QString what = QString::number(day) + QLatin1Char(' ') + match.captured(0);
+            QCOMPARE(match.captured(1),
+                QDate(viewed / 10000, viewed / 100 % 100, viewed % 100)
+                    .toString(QStringLiteral("yyyy年M月d日")));
+            QCOMPARE(match.captured(2) == QStringLiteral("昨日"),
+                QDate(session / 10000, session / 100 % 100, session % 100).addDays(1)
+                    == QDate(viewed / 10000, viewed / 100 % 100, viewed % 100));
+
+            const double amount = turnover(session)
+                    / turnover(Fixtures::SyntheticMarket::previousTradingDay(session))
+                - 1;
+            // Figures to a hundredth of a percent; "基本持平" within a twentieth.
+            QVERIFY2(std::abs(signedFigure(match, 3, 4, QStringLiteral("萎缩")) - amount * 100)
+                    < (match.captured(3).isEmpty() ? 0.05 : 0.006),
+                qPrintable(what + QStringLiteral(" against %1%").arg(amount * 100)));
+
+            HSHKCapitalFlowKlineReq flows;
+            flows.iCount = 10;
+            double north = 0;
+            for (const HSHKCapitalFlowKline &record :
+                Fixtures::hshkCapitalFlowKlineReply(flows, clock).vCapitalFlowKline)
+                if (record.iDate == session)
+                    north = double(record.fSHNetInflow) + double(record.fSZNetInflow);
+            QVERIFY2(std::abs(signedFigure(match, 5, 6, QStringLiteral("流出")) - north) < 0.006,
+                qPrintable(what + QStringLiteral(" against %1").arg(north)));
+            (north < 0 ? outflows : inflows) += 1;
+
+            const SecQuote index = quoteOf("0105000001", session);
+            const double change = (double(index.fNow) / index.fPreClose - 1) * 100;
+            QVERIFY2(std::abs(signedFigure(match, 7, 8, QStringLiteral("跌")) - change)
+                    < (match.captured(7).isEmpty() ? 0.005 : 0.006),
+                qPrintable(what + QStringLiteral(" against %1%").arg(change)));
+        }
+    }
+    QVERIFY(inflows > 0 && outflows > 0);
 }
 
 QTEST_GUILESS_MAIN(tst_RestWebPages)

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -483,15 +484,16 @@ private slots:
             << thursday.addDays(2) << QTime(10, 0) << false << 20200814 << 20200813 << 20200813;
         QTest::newRow("Monday 09:07")
             << thursday.addDays(4) << QTime(9, 7) << false << 20200814 << 20200814 << 20200813;
-        // A replay plays the day before at the hour of the day: its clock is that day's.
+        // A replay publishes by its market's moment, whatever the hour: here 10:02 of the day
+        // before and 10:03 of the day itself.
         QTest::newRow("replay, 10:40")
             << thursday << QTime(10, 40) << true << 20200811 << 20200811 << 20200811;
         QTest::newRow("replay, 18:30")
-            << thursday << QTime(18, 30) << true << 20200813 << 20200812 << 20200812;
+            << thursday << QTime(18, 30) << true << 20200812 << 20200812 << 20200812;
     }
 
     // Each day's figures of the connect and margin pages come out at the hour the page's note
-    // gives, by the server's clock: not before, and from then on.
+    // gives, by the market's clock: not before, and from then on.
     void dailyFiguresComeOutAtTheHoursTheirNotesSay()
     {
         QFETCH(QDate, date);
@@ -1091,7 +1093,8 @@ private slots:
         listReq.sDate = dates.vDate.first();
         const auto list = ask<LHBStockListRsp>(m_registry, listReq);
         QCOMPARE(list.iRet, 0);
-        QCOMPARE(list.vStockList.size(), 13);
+        // The day's three limit-ups and its limit-down, whose deviations reach 7 %.
+        QCOMPARE(list.vStockList.size(), 4);
         for (const LHBStockListItem &item : list.vStockList)
             QVERIFY(item.eReasonType == 1 || item.eReasonType == 3);
 
@@ -1137,7 +1140,7 @@ private slots:
         listReq.sDate = QDate(date / 10000, date / 100 % 100, date % 100)
                             .toString(QStringLiteral("yyyy-MM-dd"));
         const auto list = ask<LHBStockListRsp>(m_registry, listReq, later);
-        QCOMPARE(list.vStockList.size(), 13);
+        QVERIFY(!list.vStockList.isEmpty());
         for (const LHBStockListItem &item : list.vStockList) {
             const int days = item.eReasonType == E_LHB_REASON_THREE_DAYS ? 3 : 1;
             HisQuoteReq quotes;
@@ -1166,6 +1169,93 @@ private slots:
             const auto detail = ask<LHBStockDetailExtRsp>(m_registry, detailReq, later);
             QCOMPARE(detail.mDepartmentTransInfo.value(item.eReasonType).dTurnover, item.dAmount);
         }
+    }
+
+    // A stock is listed for a reason its day's figures meet, at its board's threshold, and shows
+    // that one: its change against its index's (涨幅 or 跌幅偏离值), its range (振幅) or its
+    // turnover (换手率), five at most of each, or its deviations of three days added up. The
+    // figures are those its quotes give; a quiet day lists few stocks.
+    void dragonTigerReasonsAreMet()
+    {
+        const MarketClock later { 20261218, 241 };
+        const auto quoteOf = [&later](const QString &code, int day) {
+            HisQuoteReq req;
+            req.iDate = day;
+            req.vSecCode = { code };
+            return hisQuoteReply(req, later).vSecHisQuote.value(0).stSecQuote;
+        };
+        const auto change = [](const SecQuote &q) { return double(q.fNow) / q.fPreClose - 1; };
+        const auto deviation = [&](const Security &stock, int day) {
+            QString index = QStringLiteral("0105000001");
+            if (stock.board == Board::ChiNext)
+                index = QStringLiteral("0005399006");
+            else if (stock.board == Board::Sme)
+                index = QStringLiteral("0005399005");
+            else if (stock.board == Board::ShenzhenMain)
+                index = QStringLiteral("0005399001");
+            return change(quoteOf(stock.code, day)) - change(quoteOf(index, day));
+        };
+        static const QRegularExpression oneDay(
+            QStringLiteral("^日(涨幅偏离值|跌幅偏离值|振幅值|换手率)达到([0-9]+)%的前5只证券$"));
+        static const QRegularExpression threeDays(
+            QStringLiteral("^连续三个交易日内，(涨|跌)幅偏离值累计达到([0-9]+)%的证券$"));
+        constexpr double kFloat = 1e-5; // the quotes' single precision
+        int listed = 0;
+        for (const int day : SyntheticMarket::tradingDays(20261217, 20)) {
+            LHBStockListReq listReq;
+            listReq.sDate = SignalSupport::toDate(day).toString(QStringLiteral("yyyy-MM-dd"));
+            const auto list = ask<LHBStockListRsp>(m_registry, listReq, later).vStockList;
+            QHash<QString, int> perReason;
+            for (const LHBStockListItem &item : list) {
+                ++listed;
+                LHBStockDetailExtReq detailReq;
+                detailReq.sDate = listReq.sDate;
+                detailReq.sDtSecCode = item.sDtSecCode;
+                const QString reason = ask<LHBStockDetailExtRsp>(m_registry, detailReq, later)
+                                           .mDepartmentTransInfo.value(item.eReasonType)
+                                           .sReason;
+                const Security &stock = *market().security(item.sDtSecCode);
+                const bool wide = stock.limitRatio() > 0.15;
+                const SecQuote quote = quoteOf(stock.code, day);
+                const QString what = QStringLiteral("%1 %2 %3: %4 at %5%")
+                                         .arg(day)
+                                         .arg(stock.code, stock.name, reason)
+                                         .arg(change(quote) * 100, 0, 'f', 2);
+                QVERIFY2(std::abs(item.dZhangdiefu - change(quote)) < kFloat, qPrintable(what));
+                const QRegularExpressionMatch single = oneDay.match(reason);
+                if (single.hasMatch()) {
+                    QCOMPARE(item.eReasonType, int(E_LHB_REASON_ONE_DAY));
+                    const QString kind = single.captured(1);
+                    const double at = single.captured(2).toDouble() / 100;
+                    QVERIFY2(++perReason[kind] <= 5, qPrintable(what));
+                    double measure = 0;
+                    if (kind.endsWith(QStringLiteral("偏离值"))) {
+                        QCOMPARE(at, wide ? 0.15 : 0.07);
+                        measure = deviation(stock, day) * (kind.startsWith(u'涨') ? 1 : -1);
+                    } else if (kind == QStringLiteral("振幅值")) {
+                        QCOMPARE(at, wide ? 0.3 : 0.15);
+                        measure = double(quote.fHigh - quote.fLow) / quote.fPreClose;
+                    } else {
+                        QCOMPARE(at, wide ? 0.3 : 0.2);
+                        measure = quote.fHSL;
+                    }
+                    QVERIFY2(measure >= at - kFloat, qPrintable(what));
+                    continue;
+                }
+                const QRegularExpressionMatch triple = threeDays.match(reason);
+                QVERIFY2(triple.hasMatch(), qPrintable(what));
+                QCOMPARE(item.eReasonType, int(E_LHB_REASON_THREE_DAYS));
+                const double at = triple.captured(2).toDouble() / 100;
+                QCOMPARE(at, wide ? 0.3 : 0.2);
+                double sum = 0;
+                for (const int d : SyntheticMarket::tradingDays(day, 3))
+                    sum += deviation(stock, d);
+                QVERIFY2(sum * (triple.captured(1) == QStringLiteral("涨") ? 1 : -1) >= at - kFloat,
+                    qPrintable(what));
+            }
+        }
+        // Listed on most days, a few stocks a day.
+        QVERIFY2(listed >= 20 && listed <= 20 * 15, qPrintable(QString::number(listed)));
     }
 
     void limitFigures()

@@ -106,11 +106,11 @@ void tst_LHBView::startSettles()
     QCOMPARE(m_page->calendar()->maxDate, QDate(2020, 8, 13));
 
     const QList<LHBStockListItem> &rows = m_page->rows();
-    QCOMPARE(rows.size(), 13);
+    QCOMPARE(rows.size(), 4);
     for (int i = 1; i < rows.size(); ++i)
         QVERIFY(rows.at(i - 1).dZhangdiefu >= rows.at(i).dZhangdiefu);
-    QCOMPARE(m_page->listView()->storedDragonTigerRows().size(), 13);
-    QCOMPARE(m_page->listView()->loadedRowCount(), 13);
+    QCOMPARE(m_page->listView()->storedDragonTigerRows().size(), 4);
+    QCOMPARE(m_page->listView()->loadedRowCount(), 4);
     QCOMPARE(m_page->listView()->sortField, 3);
     QCOMPARE(m_page->listView()->sortDirection, 0);
 
