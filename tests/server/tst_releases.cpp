@@ -190,8 +190,10 @@ void tst_Releases::replayPublishesByItsMarket()
     const MarketClock replay = LocalServer::replayAt(machine.toUTC());
     const int day = replay.date;
     for (const int minute : { 1, 31, 61, 211, 240, 241 }) {
+        // At the end of the minute: the replay's own clock stands within one.
         MarketClock at = replay;
         at.minutesElapsed = minute;
+        at.tradingSecond = -1;
         const qint64 moment = at.unixTime();
         const int minuteOfDay = SyntheticMarket::minuteOfDay(minute - 1);
         const Published out = publishedAt(at, m_service);
