@@ -3,6 +3,7 @@
 // the column widths.
 
 #include "discovertesting.h"
+#include "fixtures/lhbfixtures.h"
 #include "ui/discover/lhbdepartmentlist.h"
 #include "ui/discover/lhbdetailview.h"
 #include "ui/discover/lhbview.h"
@@ -105,12 +106,18 @@ void tst_LHBView::startSettles()
     QCOMPARE(m_page->dateButton()->text(), QStringLiteral("2020-08-13"));
     QCOMPARE(m_page->calendar()->maxDate, QDate(2020, 8, 13));
 
+    // Every stock the server lists for the day, by change.
+    LHBStockListReq listed;
+    listed.sDate = QStringLiteral("2020-08-13");
+    const int count
+        = int(Fixtures::lhbStockListReply(listed, Fixtures::MarketClock {}).vStockList.size());
+    QVERIFY(count > 0);
     const QList<LHBStockListItem> &rows = m_page->rows();
-    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.size(), count);
     for (int i = 1; i < rows.size(); ++i)
         QVERIFY(rows.at(i - 1).dZhangdiefu >= rows.at(i).dZhangdiefu);
-    QCOMPARE(m_page->listView()->storedDragonTigerRows().size(), 4);
-    QCOMPARE(m_page->listView()->loadedRowCount(), 4);
+    QCOMPARE(m_page->listView()->storedDragonTigerRows().size(), count);
+    QCOMPARE(m_page->listView()->loadedRowCount(), count);
     QCOMPARE(m_page->listView()->sortField, 3);
     QCOMPARE(m_page->listView()->sortDirection, 0);
 
