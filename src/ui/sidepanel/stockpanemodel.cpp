@@ -120,17 +120,7 @@ TickRowTexts StockPaneModel::tickRow(const TickDesc &tick, float preClose, int d
     row.price = text(twoDecimals(tick.fPrice), signTone(tick.fPrice, preClose));
     row.volume.text = displayMode == 0 ? tickVolumeText(tick.lVolumn)
                                        : tradeAmountText(tick.fPrice, tick.lVolumn);
-    switch (TickDescAdapter::sideOf(tick.eDirection)) {
-    case TradeSide::Bought:
-        row.volume.tone = Tone::Rise;
-        break;
-    case TradeSide::Sold:
-        row.volume.tone = Tone::Fall;
-        break;
-    case TradeSide::Neither:
-        row.volume.tone = row.price.tone;
-        break;
-    }
+    row.volume.tone = sideTone(TickDescAdapter::sideOf(tick.eDirection));
     return row;
 }
 
