@@ -88,6 +88,8 @@ private slots:
     void hotSpotChainReachesBothCharts();
     void hotSpotChartsFollowTheirCodes();
     void hotSpotChartsShowTheWholeDay();
+    void hotSpotShowsAnOrderOnceItHasOne_data();
+    void hotSpotShowsAnOrderOnceItHasOne();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
     void refreshLeavesTheListWhereItStands_data();
@@ -506,6 +508,56 @@ void tst_MarketCentre::hotSpotChartsShowTheWholeDay()
         else
             panel->getStockInfo(PlateTypeBoards, 0);
     }
+}
+
+void tst_MarketCentre::hotSpotShowsAnOrderOnceItHasOne_data()
+{
+    QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<bool>("ordered");
+    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true;
+}
+
+// Before the call auction neither a plate nor a member has a change: the server lists them in the
+// codes' order, and the hot spot's lists show them so, to be chosen, under no sort arrow. The
+// auction's indicative prices bring the changes, and the arrows with them.
+void tst_MarketCentre::hotSpotShowsAnOrderOnceItHasOne()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, ordered);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    waitForRows(centre->boardStockList(), 100);
+    session.settle();
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    centre->stopTimer();
+    StockListView *plates = centre->hotSpotPlateList();
+    StockListView *members = centre->hotSpotStockList();
+    QVERIFY(plates->sortArrowShown());
+    QVERIFY(members->sortArrowShown());
+
+    const Fixtures::MarketClock clock = LocalServer::clockAt(
+        QDateTime(QDate::fromString(QString::number(BoxTesting::Server::clock().date),
+                      QStringLiteral("yyyyMMdd")),
+            time, Qt::OffsetFromUTC, 8 * 3600));
+    session.settle();
+    session.server.server->setFixedClock(clock);
+    centre->refreshShownMode();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(plates->sortArrowShown(), ordered, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(members->sortArrowShown(), ordered, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    // Listed either way, the changes "--" or figures as the arrow says.
+    for (StockListView *list : { plates, members }) {
+        QVERIFY(list->model()->rowCount() > 0);
+        const int changeColumn = list == plates ? 3 : 4;
+        QCOMPARE(list->cellData(0, changeColumn).text == QLatin1String("--"), !ordered);
+    }
+    MarketTest::savePng(window->grab().toImage(),
+        QStringLiteral("hotspot-%1.png").arg(time.toString(QStringLiteral("hhmm"))));
 }
 
 void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()
