@@ -333,21 +333,7 @@ void SimpleStockHeaderView::paintSection(
     // What the painter draws: the device's own metrics, which may round glyphs wider.
     const QFontMetrics metrics = painter->fontMetrics();
 
-    const QColor background = backgroudColor(logicalIndex);
-    painter->fillRect(rect, background);
-
-    const QVariant mask = value(0, SimpleStockHeaderModel::BorderMaskRole);
-    if (!(mask.isValid() && mask.toInt() == noLinesMask)) {
-        QColor line = borderColor();
-        if (!line.isValid())
-            line = background;
-        painter->setPen(QPen(line, 1));
-        drawPixelLine(painter, left, top, right, top);
-        drawPixelLine(painter, left, bottom + 1, right, bottom + 1);
-        drawPixelLine(painter, right, top, right, bottom);
-        if (logicalIndex == 0)
-            drawPixelLine(painter, left, top, left, bottom);
-    }
+    paintGround(painter, rect, backgroudColor(logicalIndex), logicalIndex == 0, true);
 
     const QColor titleColor = fontColor(logicalIndex);
     painter->setPen(titleColor.isValid() ? titleColor : QColor(QStringLiteral("#d3d8df")));
@@ -448,6 +434,51 @@ void SimpleStockHeaderView::paintSection(
             painter->drawImage(icon.rect.topLeft(), icon.image);
     }
     painter->restore();
+}
+
+void SimpleStockHeaderView::paintGround(QPainter *painter, const QRect &rect,
+    const QColor &background, bool leftLine, bool rightLine) const
+{
+    const int left = rect.left();
+    const int top = rect.top();
+    const int right = rect.right();
+    const int bottom = rect.bottom();
+    painter->fillRect(rect, background);
+    const QVariant mask = value(0, SimpleStockHeaderModel::BorderMaskRole);
+    if (mask.isValid() && mask.toInt() == noLinesMask)
+        return;
+    QColor line = borderColor();
+    if (!line.isValid())
+        line = background;
+    painter->setPen(QPen(line, 1));
+    drawPixelLine(painter, left, top, right, top);
+    drawPixelLine(painter, left, bottom + 1, right, bottom + 1);
+    if (rightLine)
+        drawPixelLine(painter, right, top, right, bottom);
+    if (leftLine)
+        drawPixelLine(painter, left, top, left, bottom);
+}
+
+void SimpleStockHeaderView::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    // Past the last column (a table scrolled to its end by whole columns, or wider than its
+    // columns) the style would draw a light header face of its own, whatever the skin: the
+    // sections' ground and lines run on to the header's edge instead.
+    if (orientation() != Qt::Horizontal || isRightToLeft())
+        return;
+    int last = count() - 1;
+    while (last >= 0 && isSectionHidden(logicalIndex(last)))
+        --last;
+    const int end = last < 0
+        ? 0
+        : sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+    const QRect rest(end, 0, viewport()->width() - end, viewport()->height());
+    if (rest.width() <= 0 || !event->rect().intersects(rest))
+        return;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    paintGround(&painter, rest, backgroudColor(last < 0 ? 0 : logicalIndex(last)), last < 0, false);
 }
 
 void SimpleStockHeaderView::clearImageRects()

@@ -73,6 +73,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct ImageRect
@@ -84,6 +85,10 @@ private:
         QPoint point;
     };
 
+    // A section's ground: its background and the lines its border mask asks for, the left and
+    // right lines where asked.
+    void paintGround(QPainter *painter, const QRect &rect, const QColor &background, bool leftLine,
+        bool rightLine) const;
     QVariant value(int section, int role) const;
     // The face the section's title is painted in.
     QFont titleFont(int section) const;
