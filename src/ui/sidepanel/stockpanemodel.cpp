@@ -273,7 +273,8 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
         if (box.side == 0)
             continue;
         const int tw = metrics.horizontalAdvance(t.right[r].text);
-        box.rect = QRect(input.width - tw - 8, 355 + 20 * r, tw + 10, metrics.height());
+        box.rect = QRect(
+            input.width - tw - 8, input.rows.bookBottom() + 5 + 20 * r, tw + 10, metrics.height());
         t.right[r].tone = Tone::Neutral;
     }
 }
