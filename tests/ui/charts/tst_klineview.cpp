@@ -280,6 +280,8 @@ private slots:
     void extremeLabelFlipsNearTheRightEdge();
     void trendBarsAndPeriodBand();
     void signalMarkersStayInThePlotAndOffTheLabels();
+    void extremeLabelsKeepOffTheSignalMarks_data();
+    void extremeLabelsKeepOffTheSignalMarks();
     void emptyRangeDividesNothing();
     void overlaysExcludeEachOther();
 
@@ -559,6 +561,88 @@ void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
     }
     // The middle sell keeps its place above its bar.
     QVERIFY(flipped >= 2 && flipped <= 4);
+}
+
+void tst_KlineView::extremeLabelsKeepOffTheSignalMarks_data()
+{
+    QTest::addColumn<int>("mark"); // KlineIcon: the mark of an Olvaro signal
+    QTest::addColumn<int>("beside"); // the marked bar, from the extreme one
+    QTest::addColumn<int>("height"); // of the pane
+    const int bear = int(KlineIcon::Bear);
+    const int bull = int(KlineIcon::Bull);
+    const int reduce = int(KlineIcon::Minus);
+    QTest::newRow("bear on the bar after the highest") << bear << 1 << 300;
+    QTest::newRow("bear on the highest bar") << bear << 0 << 300;
+    QTest::newRow("bull on the bar after the lowest") << bull << 1 << 300;
+    QTest::newRow("bull two bars after the lowest") << bull << 2 << 300;
+    // A pool's box: too short for the reduce mark at either side of its bar.
+    QTest::newRow("reduce mark after the highest, in a short box") << reduce << 1 << 110;
+}
+
+// The marks of the Olvaro signals in a pool's K-line box: a bull or bear mark stands under its
+// bar's low or over its high, and an add or reduce mark, where neither side of its bar has the
+// room, at its usual side. A mark on a bar beside the highest (or lowest), at about its price,
+// covered the label's digits ("1?7.81"): the label takes the bar's other side, or a longer
+// leader, clear of every mark.
+void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
+{
+    QFETCH(int, mark);
+    QFETCH(int, beside);
+    QFETCH(int, height);
+    const bool high = mark != int(KlineIcon::Bull);
+    KlineCandleView pane;
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 120.0f + 6.0f * std::sin(i / 5.0f);
+        bars << bar(20200101 + i, mid - 0.3f, mid + 0.8f, mid - 0.8f, mid + 0.3f);
+    }
+    setUpPane(pane, bars);
+    pane.resize(400, height);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+    const qint64 extreme = high ? pane.maxIndex : pane.minIndex;
+    QVERIFY(extreme > 2 && extreme + beside < 37);
+    // The marked bar reaches within a cent of the extreme.
+    if (beside != 0 && high)
+        bars[int(extreme + beside)].high = bars.at(int(extreme)).high - 0.01f;
+    else if (beside != 0)
+        bars[int(extreme + beside)].low = bars.at(int(extreme)).low + 0.01f;
+    pane.setKLineDesc(bars, true);
+    QCOMPARE(high ? pane.maxIndex : pane.minIndex, extreme);
+    BullBearSimpleSignal signal;
+    signal.eMarker = mark == int(KlineIcon::Minus) ? 2 : 0;
+    signal.eBullBear = mark == int(KlineIcon::Bull) ? 1 : 2;
+    signal.iDate = int(bars.at(int(extreme + beside)).date);
+    pane.setShowBullBearLongBullSignal(true);
+    pane.setBullBearSimpleSignal({ signal });
+
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    const KlineDescModel &at = bars.at(int(extreme));
+    const QString text = QString::number(high ? at.high : at.low, 'f', 2);
+    QRectF label;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.text == text)
+            label = QFontMetricsF(op.font).tightBoundingRect(op.text).translated(op.point);
+    }
+    QVERIFY(!label.isEmpty());
+    const QImage icon = klineIcon(KlineIcon(mark));
+    QList<QRectF> marks;
+    for (const RecordedOp &op : device.ops(RecordedOp::Image)) {
+        if (op.image == icon)
+            marks << op.rect;
+    }
+    QCOMPARE(marks.size(), 1);
+    QVERIFY2(!marks.first().intersects(label),
+        qPrintable(QStringLiteral("the mark at %1,%2 covers %3 at %4,%5")
+                       .arg(marks.first().x())
+                       .arg(marks.first().y())
+                       .arg(text)
+                       .arg(label.x())
+                       .arg(label.y())));
+    const QImage image = render(&pane);
+    QVERIFY(image.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/kline-mark-%1-beside-%2.png").arg(mark).arg(beside)));
 }
 
 void tst_KlineView::emptyRangeDividesNothing()
