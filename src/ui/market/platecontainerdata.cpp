@@ -340,10 +340,9 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             if (row != current)
                 list->selectRowInPlace(row);
         }
-        // Before the open the hot spot's plates have no change to be ordered by: they come in
-        // the codes' order, under no arrow.
-        if (list == hotPlateList)
-            list->showSortArrow(orderToShow(shownRows, list->sortField));
+        // Before the open the rows have no change to be ordered by: they come in the codes'
+        // order, under no arrow.
+        list->showSortArrow(orderToShow(shownRows, list->sortField));
         // The page's column widths are the list's own (fixed as it was built): the list is
         // drawn without a column moving, and a reply that changed nothing repaints nothing.
         list->draw();

@@ -88,8 +88,8 @@ private slots:
     void hotSpotChainReachesBothCharts();
     void hotSpotChartsFollowTheirCodes();
     void hotSpotChartsShowTheWholeDay();
-    void hotSpotShowsAnOrderOnceItHasOne_data();
-    void hotSpotShowsAnOrderOnceItHasOne();
+    void listsShowAnOrderOnceTheyHaveOne_data();
+    void listsShowAnOrderOnceTheyHaveOne();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
     void refreshLeavesTheListWhereItStands_data();
@@ -510,7 +510,7 @@ void tst_MarketCentre::hotSpotChartsShowTheWholeDay()
     }
 }
 
-void tst_MarketCentre::hotSpotShowsAnOrderOnceItHasOne_data()
+void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne_data()
 {
     QTest::addColumn<QTime>("time"); // China time
     QTest::addColumn<bool>("ordered");
@@ -518,24 +518,19 @@ void tst_MarketCentre::hotSpotShowsAnOrderOnceItHasOne_data()
     QTest::newRow("09:20, the call auction") << QTime(9, 20) << true;
 }
 
-// Before the call auction neither a plate nor a member has a change: the server lists them in the
-// codes' order, and the hot spot's lists show them so, to be chosen, under no sort arrow. The
-// auction's indicative prices bring the changes, and the arrows with them.
-void tst_MarketCentre::hotSpotShowsAnOrderOnceItHasOne()
+// Before the call auction no stock or plate has a change: the server lists them in the codes'
+// order, and the board list and the hot spot's lists show them so, to be chosen, under no sort
+// arrow. The auction's indicative prices bring the changes, and the arrows with them.
+void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne()
 {
     QFETCH(QTime, time);
     QFETCH(bool, ordered);
     PlatePanel *panel = open();
     PlateContainer *centre = panel->container();
-    waitForRows(centre->boardStockList(), 100);
-    session.settle();
-    panel->getStockInfo(PlateTypeHotSpots, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
     centre->stopTimer();
-    StockListView *plates = centre->hotSpotPlateList();
-    StockListView *members = centre->hotSpotStockList();
-    QVERIFY(plates->sortArrowShown());
-    QVERIFY(members->sortArrowShown());
+    QVERIFY(board->sortArrowShown());
 
     const Fixtures::MarketClock clock = LocalServer::clockAt(
         QDateTime(QDate::fromString(QString::number(BoxTesting::Server::clock().date),
@@ -545,13 +540,23 @@ void tst_MarketCentre::hotSpotShowsAnOrderOnceItHasOne()
     session.server.server->setFixedClock(clock);
     centre->refreshShownMode();
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(board->sortArrowShown(), ordered, kWait);
+    session.server.waitForQuiet();
+
+    session.settle();
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
     QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    centre->stopTimer();
+    StockListView *plates = centre->hotSpotPlateList();
+    StockListView *members = centre->hotSpotStockList();
     QTRY_COMPARE_WITH_TIMEOUT(plates->sortArrowShown(), ordered, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(members->sortArrowShown(), ordered, kWait);
     session.server.waitForQuiet();
     QCoreApplication::processEvents();
     // Listed either way, the changes "--" or figures as the arrow says.
-    for (StockListView *list : { plates, members }) {
+    for (StockListView *list : { board, plates, members }) {
         QVERIFY(list->model()->rowCount() > 0);
         const int changeColumn = list == plates ? 3 : 4;
         QCOMPARE(list->cellData(0, changeColumn).text == QLatin1String("--"), !ordered);
