@@ -333,7 +333,21 @@ void SimpleStockHeaderView::paintSection(
     // What the painter draws: the device's own metrics, which may round glyphs wider.
     const QFontMetrics metrics = painter->fontMetrics();
 
-    paintGround(painter, rect, backgroudColor(logicalIndex), logicalIndex == 0, true);
+    const QColor background = backgroudColor(logicalIndex);
+    painter->fillRect(rect, background);
+
+    const QVariant mask = value(0, SimpleStockHeaderModel::BorderMaskRole);
+    if (!(mask.isValid() && mask.toInt() == noLinesMask)) {
+        QColor line = borderColor();
+        if (!line.isValid())
+            line = background;
+        painter->setPen(QPen(line, 1));
+        drawPixelLine(painter, left, top, right, top);
+        drawPixelLine(painter, left, bottom + 1, right, bottom + 1);
+        drawPixelLine(painter, right, top, right, bottom);
+        if (logicalIndex == 0)
+            drawPixelLine(painter, left, top, left, bottom);
+    }
 
     const QColor titleColor = fontColor(logicalIndex);
     painter->setPen(titleColor.isValid() ? titleColor : QColor(QStringLiteral("#d3d8df")));
@@ -436,35 +450,12 @@ void SimpleStockHeaderView::paintSection(
     painter->restore();
 }
 
-void SimpleStockHeaderView::paintGround(QPainter *painter, const QRect &rect,
-    const QColor &background, bool leftLine, bool rightLine) const
-{
-    const int left = rect.left();
-    const int top = rect.top();
-    const int right = rect.right();
-    const int bottom = rect.bottom();
-    painter->fillRect(rect, background);
-    const QVariant mask = value(0, SimpleStockHeaderModel::BorderMaskRole);
-    if (mask.isValid() && mask.toInt() == noLinesMask)
-        return;
-    QColor line = borderColor();
-    if (!line.isValid())
-        line = background;
-    painter->setPen(QPen(line, 1));
-    drawPixelLine(painter, left, top, right, top);
-    drawPixelLine(painter, left, bottom + 1, right, bottom + 1);
-    if (rightLine)
-        drawPixelLine(painter, right, top, right, bottom);
-    if (leftLine)
-        drawPixelLine(painter, left, top, left, bottom);
-}
-
 void SimpleStockHeaderView::paintEvent(QPaintEvent *event)
 {
     QHeaderView::paintEvent(event);
     // Past the last column (a table scrolled to its end by whole columns, or wider than its
-    // columns) the style would draw a light header face of its own, whatever the skin: the
-    // sections' ground and lines run on to the header's edge instead.
+    // columns) the style draws its own light header face unless a style sheet gives the header a
+    // background: the table's ground runs on to the header's edge instead, as under the columns.
     if (orientation() != Qt::Horizontal || isRightToLeft())
         return;
     int last = count() - 1;
@@ -476,9 +467,14 @@ void SimpleStockHeaderView::paintEvent(QPaintEvent *event)
     const QRect rest(end, 0, viewport()->width() - end, viewport()->height());
     if (rest.width() <= 0 || !event->rect().intersects(rest))
         return;
-    QPainter painter(viewport());
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    paintGround(&painter, rest, backgroudColor(last < 0 ? 0 : logicalIndex(last)), last < 0, false);
+    QBrush ground(backgroudColor(last < 0 ? 0 : logicalIndex(last)));
+    if (const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget())) {
+        const QWidget *area = table->viewport();
+        const QBrush &brush = area->palette().brush(area->backgroundRole());
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+            ground = brush;
+    }
+    QPainter(viewport()).fillRect(rest, ground);
 }
 
 void SimpleStockHeaderView::clearImageRects()

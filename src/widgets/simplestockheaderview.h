@@ -85,10 +85,6 @@ private:
         QPoint point;
     };
 
-    // A section's ground: its background and the lines its border mask asks for, the left and
-    // right lines where asked.
-    void paintGround(QPainter *painter, const QRect &rect, const QColor &background, bool leftLine,
-        bool rightLine) const;
     QVariant value(int section, int role) const;
     // The face the section's title is painted in.
     QFont titleFont(int section) const;

@@ -281,7 +281,7 @@ void tst_SimpleStockTable::cornerAndHeaderEndInTheTablesGround_data()
 }
 
 // The corner over the row numbers takes the table's own rule for it, and the header past its
-// last column the sections' ground: neither shows the style's light face in a dark page.
+// last column the table's ground: neither shows the style's light face in a dark page.
 void tst_SimpleStockTable::cornerAndHeaderEndInTheTablesGround()
 {
     QFETCH(bool, sheetAbove);
@@ -311,7 +311,7 @@ void tst_SimpleStockTable::cornerAndHeaderEndInTheTablesGround()
     QVERIFY(top->length() + 20 < top->viewport()->width());
     const QPoint past
         = top->viewport()->mapTo(&window, QPoint(top->length() + 10, top->height() / 2));
-    QCOMPARE(image.pixelColor(past), header);
+    QCOMPARE(image.pixelColor(past), page);
     QVERIFY(image.save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/simplestocktable-corner-%1.png").arg(sheetAbove ? 1 : 0)));
 }
