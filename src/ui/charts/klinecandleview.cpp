@@ -978,7 +978,8 @@ bool KlineCandleView::extremeLabel(
             const QRectF cover = coveredBy(text);
             if (cover.isEmpty())
                 return true;
-            gap = right ? cover.right() + 3 - cx : cx - (cover.left() - 3);
+            // The text then ends 3 pixels off the marks (on the left, its width as drawn).
+            gap = right ? cover.right() + 3 - cx : cx - tw + textWidth - (cover.left() - 3);
         }
     }
     label = first;

@@ -566,17 +566,27 @@ void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
 void tst_KlineView::extremeLabelsKeepOffTheSignalMarks_data()
 {
     QTest::addColumn<int>("mark"); // KlineIcon: the mark of an Olvaro signal
-    QTest::addColumn<int>("beside"); // the marked bar, from the extreme one
-    QTest::addColumn<int>("height"); // of the pane
+    QTest::addColumn<int>("extreme"); // the bar made the extreme one; -1 the wave's own
+    QTest::addColumn<QList<int>>("beside"); // the marked bars, from the extreme one
+    QTest::addColumn<QSize>("size"); // of the pane
     const int bear = int(KlineIcon::Bear);
     const int bull = int(KlineIcon::Bull);
     const int reduce = int(KlineIcon::Minus);
-    QTest::newRow("bear on the bar after the highest") << bear << 1 << 300;
-    QTest::newRow("bear on the highest bar") << bear << 0 << 300;
-    QTest::newRow("bull on the bar after the lowest") << bull << 1 << 300;
-    QTest::newRow("bull two bars after the lowest") << bull << 2 << 300;
-    // A pool's box: too short for the reduce mark at either side of its bar.
-    QTest::newRow("reduce mark after the highest, in a short box") << reduce << 1 << 110;
+    const QSize pane(400, 300);
+    // A pool's K-line box in the smallest window.
+    const QSize box(246, 110);
+    QTest::newRow("bear on the bar after the highest") << bear << -1 << QList<int> { 1 } << pane;
+    QTest::newRow("bear on the highest bar") << bear << -1 << QList<int> { 0 } << pane;
+    QTest::newRow("bull on the bar after the lowest") << bull << -1 << QList<int> { 1 } << pane;
+    QTest::newRow("bull two bars after the lowest") << bull << -1 << QList<int> { 2 } << pane;
+    // The label stands left of a bar at the right edge.
+    QTest::newRow("bear two bars before the highest, at the right edge")
+        << bear << 37 << QList<int> { -2 } << pane;
+    QTest::newRow("bears on both bars before the highest, at the right edge of a box")
+        << bear << 38 << QList<int> { -1, -2 } << box;
+    // Too short for the reduce mark at either side of its bar.
+    QTest::newRow("reduce mark after the highest, in a box")
+        << reduce << 30 << QList<int> { 1 } << box;
 }
 
 // The marks of the Olvaro signals in a pool's K-line box: a bull or bear mark stands under its
@@ -587,8 +597,9 @@ void tst_KlineView::extremeLabelsKeepOffTheSignalMarks_data()
 void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
 {
     QFETCH(int, mark);
-    QFETCH(int, beside);
-    QFETCH(int, height);
+    QFETCH(int, extreme);
+    QFETCH(QList<int>, beside);
+    QFETCH(QSize, size);
     const bool high = mark != int(KlineIcon::Bull);
     KlineCandleView pane;
     QVector<KlineDescModel> bars;
@@ -597,28 +608,43 @@ void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
         bars << bar(20200101 + i, mid - 0.3f, mid + 0.8f, mid - 0.8f, mid + 0.3f);
     }
     setUpPane(pane, bars);
-    pane.resize(400, height);
+    pane.resize(size);
     QResizeEvent resize(pane.size(), QSize());
     QCoreApplication::sendEvent(&pane, &resize);
-    const qint64 extreme = high ? pane.maxIndex : pane.minIndex;
-    QVERIFY(extreme > 2 && extreme + beside < 37);
-    // The marked bar reaches within a cent of the extreme.
-    if (beside != 0 && high)
-        bars[int(extreme + beside)].high = bars.at(int(extreme)).high - 0.01f;
-    else if (beside != 0)
-        bars[int(extreme + beside)].low = bars.at(int(extreme)).low + 0.01f;
+    if (extreme >= 0) {
+        // Made the extreme by a yuan, at a price of whole ten cents ("128.10"), whose label is
+        // wider than its shortest form ("128.1").
+        const KlineDescModel &wave = bars.at(int(high ? pane.maxIndex : pane.minIndex));
+        if (high)
+            bars[extreme].high = std::round((wave.high + 1) * 10) / 10;
+        else
+            bars[extreme].low = std::round((wave.low - 1) * 10) / 10;
+    } else {
+        extreme = int(high ? pane.maxIndex : pane.minIndex);
+    }
+    QList<BullBearSimpleSignal> olvaro;
+    for (const int offset : beside) {
+        QVERIFY(extreme + offset > 2 && extreme + offset < 40);
+        // The marked bar reaches within a cent of the extreme.
+        KlineDescModel &marked = bars[extreme + offset];
+        if (offset != 0 && high)
+            marked.high = bars.at(extreme).high - 0.01f;
+        else if (offset != 0)
+            marked.low = bars.at(extreme).low + 0.01f;
+        BullBearSimpleSignal signal;
+        signal.eMarker = mark == int(KlineIcon::Minus) ? 2 : 0;
+        signal.eBullBear = mark == int(KlineIcon::Bull) ? 1 : 2;
+        signal.iDate = int(marked.date);
+        olvaro << signal;
+    }
     pane.setKLineDesc(bars, true);
-    QCOMPARE(high ? pane.maxIndex : pane.minIndex, extreme);
-    BullBearSimpleSignal signal;
-    signal.eMarker = mark == int(KlineIcon::Minus) ? 2 : 0;
-    signal.eBullBear = mark == int(KlineIcon::Bull) ? 1 : 2;
-    signal.iDate = int(bars.at(int(extreme + beside)).date);
+    QCOMPARE(high ? pane.maxIndex : pane.minIndex, qint64(extreme));
     pane.setShowBullBearLongBullSignal(true);
-    pane.setBullBearSimpleSignal({ signal });
+    pane.setBullBearSimpleSignal(olvaro);
 
     RecordingPaintDevice device(pane.size());
     pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
-    const KlineDescModel &at = bars.at(int(extreme));
+    const KlineDescModel &at = bars.at(extreme);
     const QString text = QString::number(high ? at.high : at.low, 'f', 2);
     QRectF label;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
@@ -632,17 +658,19 @@ void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
         if (op.image == icon)
             marks << op.rect;
     }
-    QCOMPARE(marks.size(), 1);
-    QVERIFY2(!marks.first().intersects(label),
-        qPrintable(QStringLiteral("the mark at %1,%2 covers %3 at %4,%5")
-                       .arg(marks.first().x())
-                       .arg(marks.first().y())
-                       .arg(text)
-                       .arg(label.x())
-                       .arg(label.y())));
+    QCOMPARE(marks.size(), beside.size());
+    for (const QRectF &drawn : marks) {
+        QVERIFY2(!drawn.intersects(label),
+            qPrintable(QStringLiteral("the mark at %1,%2 covers %3 at %4,%5")
+                           .arg(drawn.x())
+                           .arg(drawn.y())
+                           .arg(text)
+                           .arg(label.x())
+                           .arg(label.y())));
+    }
     const QImage image = render(&pane);
     QVERIFY(image.save(QCoreApplication::applicationDirPath()
-        + QStringLiteral("/kline-mark-%1-beside-%2.png").arg(mark).arg(beside)));
+        + QStringLiteral("/kline-mark-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
 }
 
 void tst_KlineView::emptyRangeDividesNothing()
