@@ -84,6 +84,18 @@ QVector<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
     return bars;
 }
 
+// Day bars from 2020-01-01 about a sine of the level, swinging by swing with a period of 2π ×
+// period bars, each bar reaching reach above and below its middle.
+QVector<KlineDescModel> sineBars(int count, float level, float swing, float period, float reach)
+{
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < count; ++i) {
+        const float mid = level + swing * std::sin(i / period);
+        bars << bar(20200101 + i, mid - 0.3f, mid + reach, mid - reach, mid + 0.3f);
+    }
+    return bars;
+}
+
 QImage render(QWidget *widget)
 {
     QImage image(widget->size(), QImage::Format_ARGB32);
@@ -504,11 +516,7 @@ void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
 {
     KlineCandleView pane;
     // A highest and a lowest bar inside the window.
-    QVector<KlineDescModel> bars;
-    for (int i = 0; i < 30; ++i) {
-        const float mid = 20.0f + 5.0f * std::sin(i / 4.0f);
-        bars << bar(20200101 + i, mid - 0.3f, mid + 0.7f, mid - 0.7f, mid + 0.3f);
-    }
+    const QVector<KlineDescModel> bars = sineBars(30, 20, 5, 4, 0.7f);
     setUpPane(pane, bars);
     QVERIFY(pane.maxIndex > 0 && pane.maxIndex < 29);
     QVERIFY(pane.minIndex > 0 && pane.minIndex < 29);
@@ -602,11 +610,7 @@ void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
     QFETCH(QSize, size);
     const bool high = mark != int(KlineIcon::Bull);
     KlineCandleView pane;
-    QVector<KlineDescModel> bars;
-    for (int i = 0; i < 40; ++i) {
-        const float mid = 120.0f + 6.0f * std::sin(i / 5.0f);
-        bars << bar(20200101 + i, mid - 0.3f, mid + 0.8f, mid - 0.8f, mid + 0.3f);
-    }
+    QVector<KlineDescModel> bars = sineBars(40, 120, 6, 5, 0.8f);
     setUpPane(pane, bars);
     pane.resize(size);
     QResizeEvent resize(pane.size(), QSize());

@@ -103,6 +103,16 @@ private slots:
     void unusualTile();
 
 private:
+    // Stands the server's market at a moment (China time) of the fixtures' day until the guard
+    // returned goes.
+    auto standAt(QTime time)
+    {
+        m_session.fixture.tcp.setFixedClock(LocalServer::clockAt(
+            QDateTime(QDate::fromString(
+                          QString::number(HomeTesting::clock().date), QStringLiteral("yyyyMMdd")),
+                time, Qt::OffsetFromUTC, 8 * 3600)));
+        return qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
+    }
     std::unique_ptr<PortletContainer> makeTile(PortletPanelType kind, const QSize &size);
     std::unique_ptr<PortletContainer> makeRankingTile();
 
@@ -348,12 +358,7 @@ void tst_PortletContainer::rankingsAtTheDaysStart()
     QFETCH(int, field);
     QFETCH(QTime, time);
     QFETCH(bool, ranked);
-    const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime(
-        QDate::fromString(QString::number(HomeTesting::clock().date), QStringLiteral("yyyyMMdd")),
-        time, Qt::OffsetFromUTC, 8 * 3600));
-    m_session.fixture.tcp.setFixedClock(clock);
-    const auto restore
-        = qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
+    const auto restore = standAt(time);
     auto tile = makeTile(PortletPanelType(kind), QSize(601, 231));
     // Each list gets its model with its first ranking.
     QTRY_VERIFY_WITH_TIMEOUT(tile->leftList()->model() && tile->rightList()->model(), TIMEOUT);
@@ -590,12 +595,7 @@ void tst_PortletContainer::plateTableShowsAnOrderOnceItHasOne()
 {
     QFETCH(QTime, time);
     QFETCH(bool, ordered);
-    const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime(
-        QDate::fromString(QString::number(HomeTesting::clock().date), QStringLiteral("yyyyMMdd")),
-        time, Qt::OffsetFromUTC, 8 * 3600));
-    m_session.fixture.tcp.setFixedClock(clock);
-    const auto restore
-        = qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
+    const auto restore = standAt(time);
     const auto tile = makeTile(PortletPlate, QSize(601, 414));
     StockListView *table = tile->plateListView;
     QTRY_VERIFY_WITH_TIMEOUT(!table->storedRows().isEmpty(), TIMEOUT);
