@@ -195,6 +195,14 @@ int CacheManager::getUserSkin(const QString &accountName)
     return skinId;
 }
 
+void CacheManager::applySavedSkin(const QString &accountName)
+{
+    if (getUserSkin(accountName) == 2)
+        setClassicStyle();
+    else
+        setDeepStyle();
+}
+
 void CacheManager::initUserSetting()
 {
     if (!account)

@@ -79,6 +79,9 @@ public:
     // The skin saved for accountName, which also becomes skinId; 0 when the account has no
     // saved sign-in. An empty accountName gives skinId.
     int getUserSkin(const QString &accountName);
+    // Applies the skin saved for accountName: the classic one where it was saved, else the dark
+    // one.
+    void applySavedSkin(const QString &accountName);
 
     // The signed-in user's display settings. initUserSetting() loads them at sign-in and adds
     // the defaults of the limit-up/down settings.

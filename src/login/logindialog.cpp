@@ -354,9 +354,16 @@ void LoginDialog::showSignInEnded()
 
 void LoginDialog::loadSavedLogin()
 {
-    const std::unique_ptr<LoginModel> saved(CacheManager::instance()->getUserInfo(QString()));
+    CacheManager *cache = CacheManager::instance();
+    const std::unique_ptr<LoginModel> saved(cache->getUserInfo(QString()));
     if (!saved)
         return;
+    // The window offers the account saved last in the skin that account keeps, as the session
+    // will be.
+    const int shownSkin = cache->skinId;
+    cache->applySavedSkin(saved->accountName);
+    if (cache->skinId != shownSkin)
+        reloadStyle();
     phoneEdit()->setText(saved->accountName);
     m_smsForm->phoneEdit()->setText(saved->accountName);
     if (saved->remember) {

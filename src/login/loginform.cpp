@@ -7,6 +7,7 @@
 #include "network/sendsmstool.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,17 @@ bool LoginForm::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         keepErrorLineHeight();
     return QWidget::eventFilter(watched, event);
+}
+
+void LoginForm::keyPressEvent(QKeyEvent *event)
+{
+    const bool submitKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (submitKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && submitFromKeyboard()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void LoginForm::keepErrorLineHeight()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +30,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Return and Enter submit the page from whichever of its controls has the keyboard, unless
+    // that control takes them itself (a focused button presses itself).
+    void keyPressEvent(QKeyEvent *event) override;
+    // What Return and Enter do on the page: false, nothing of the page's own (the dialog's
+    // default button then answers them).
+    virtual bool submitFromKeyboard() { return false; }
     QLabel *errorLabel() const { return m_error; }
 
     static QLineEdit *makePhoneEdit(QWidget *parent);

@@ -34,7 +34,6 @@ PasswordForm::PasswordForm(QWidget *parent)
     m_loginButton = makeButton(QStringLiteral("登录"), "primary", this);
     m_loginButton->setObjectName(QStringLiteral("loginButton"));
     connect(m_loginButton, &QPushButton::clicked, this, &PasswordForm::submitted);
-    connect(m_password, &QLineEdit::returnPressed, this, &PasswordForm::submitted);
 
     auto *checks = new QHBoxLayout;
     checks->addWidget(m_remember);
@@ -60,6 +59,12 @@ void PasswordForm::setBusy(bool busy)
     m_loginButton->setText(busy ? QStringLiteral("登录中…") : QStringLiteral("登录"));
     m_phone->setEnabled(!busy);
     m_password->setEnabled(!busy);
+}
+
+bool PasswordForm::submitFromKeyboard()
+{
+    emit submitted();
+    return true;
 }
 
 } // namespace Viroz

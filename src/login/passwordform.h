@@ -26,6 +26,9 @@ public:
 signals:
     void submitted();
 
+protected:
+    bool submitFromKeyboard() override;
+
 private:
     QLineEdit *m_phone = nullptr;
     QLineEdit *m_password = nullptr;

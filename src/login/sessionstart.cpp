@@ -59,10 +59,7 @@ void SessionStart::begin(SignInResult result)
     QuoteManager::instance()->start();
     MsgCenterManager::instance()->start();
 
-    if (cache->getUserSkin(result.login.accountName) == 2)
-        cache->setClassicStyle();
-    else
-        cache->setDeepStyle();
+    cache->applySavedSkin(result.login.accountName);
     cache->getOptionalStockData();
     cache->initUserSetting();
     logmanager::instance()->logInfo(QStringLiteral("Session started for account ")

@@ -29,7 +29,6 @@ SmsLoginForm::SmsLoginForm(QWidget *parent)
 
     connectSmsCode(m_tool, m_codeButton, m_phone, m_code);
     connect(m_loginButton, &QPushButton::clicked, this, &SmsLoginForm::submit);
-    connect(m_code, &QLineEdit::returnPressed, this, &SmsLoginForm::submit);
 
     auto *codeRow = new QHBoxLayout;
     codeRow->setSpacing(8);
@@ -76,6 +75,12 @@ void SmsLoginForm::submit()
     setError(error);
     if (error.isEmpty())
         emit signInRequested(phone, m_code->text());
+}
+
+bool SmsLoginForm::submitFromKeyboard()
+{
+    submit();
+    return true;
 }
 
 } // namespace Viroz

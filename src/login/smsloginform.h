@@ -37,6 +37,9 @@ public slots:
 signals:
     void signInRequested(const QString &phone, const QString &code);
 
+protected:
+    bool submitFromKeyboard() override;
+
 private:
     QLineEdit *m_phone = nullptr;
     QLineEdit *m_code = nullptr;

@@ -6,6 +6,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace Viroz {
 
 MarketAnalysisOtherModel::MarketAnalysisOtherModel(QObject *parent)
@@ -111,6 +113,35 @@ void MarketAnalysisOtherModel::appendItem(MarketAnalysisOtherDescEx &row)
 int MarketAnalysisOtherModel::findStockByCode(QString code, int hintRow)
 {
     return m_codeRows.find(code, hintRow);
+}
+
+bool MarketAnalysisOtherModel::ordersBy(int column) const
+{
+    using DisplayRules::isMissing;
+    const auto any
+        = [this](auto figure) { return std::any_of(rows.cbegin(), rows.cend(), figure); };
+    const auto change = [any](float MarketAnalysisOtherDescEx::*ratio) {
+        return any([ratio](const MarketAnalysisOtherDescEx &row) {
+            return !isMissing(row.fNow) && row.*ratio != 0;
+        });
+    };
+    switch (column) {
+    case PriceColumn:
+        return any([](const MarketAnalysisOtherDescEx &row) { return !isMissing(row.fNow); });
+    case ChangeColumn:
+        return change(&MarketAnalysisOtherDescEx::fChgRatio);
+    case Day5Column:
+        return change(&MarketAnalysisOtherDescEx::fDay5);
+    case Day10Column:
+        return change(&MarketAnalysisOtherDescEx::fDay10);
+    case Day20Column:
+        return change(&MarketAnalysisOtherDescEx::fDay20);
+    case VolumeColumn:
+    case AmountColumn:
+        return any([](const MarketAnalysisOtherDescEx &row) { return row.iVolumn != 0; });
+    default:
+        return true;
+    }
 }
 
 } // namespace Viroz

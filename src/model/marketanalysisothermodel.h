@@ -38,6 +38,11 @@ public:
     void appendItem(MarketAnalysisOtherDescEx &row);
     // The first row of code, through the code map; hintRow as the other quote tables take it.
     int findStockByCode(QString code, int hintRow) override;
+    // Whether the rows have figures in column to be ordered by: a price, or a change other than
+    // 0, once a row has its price (the call auction's indicative one at the earliest); a volume
+    // or an amount once a row has traded or matched; names, codes and trend tags always. Before
+    // that the server's order is the codes' order, no ranking by the column.
+    bool ordersBy(int column) const;
 
     // The page resizes and overwrites the rows directly, then calls update().
     QList<MarketAnalysisOtherDescEx> rows;

@@ -4,6 +4,7 @@
 #include "widgets/listformat.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Viroz {
 
@@ -85,6 +86,15 @@ bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField)
         const std::optional<double> figure = row.rankedFigure(sortField);
         return figure && *figure != 0;
     });
+}
+
+bool orderToShow(const QList<RDQuoteSortDescModel> &rows, int sortField)
+{
+    // The fields rankedFigure knows.
+    static constexpr int kRankedFields[] = { 14, 9, 39, 15, 13, 12, 22 };
+    const bool ranked = std::find(std::cbegin(kRankedFields), std::cend(kRankedFields), sortField)
+        != std::cend(kRankedFields);
+    return !ranked || somethingToRank(rows, sortField);
 }
 
 void RDQuoteSortDescModel::caculate()

@@ -145,5 +145,9 @@ public:
 // list would show the same rows in the same order. Every ranking list, on the home page, the
 // market centre and the side panel, lists rows only once this holds.
 bool somethingToRank(const QList<RDQuoteSortDescModel> &rows, int sortField);
+// Whether a list of rows sorted by sortField shows its order (the sort arrow): where the field is
+// one that rankedFigure orders by, once somethingToRank holds; any other field, always. Before
+// the open a list sorted by change is in the codes' order, with "--" in the sorted column.
+bool orderToShow(const QList<RDQuoteSortDescModel> &rows, int sortField);
 
 } // namespace Viroz

@@ -11,7 +11,7 @@ namespace Viroz {
 
 // The side of a trade, as every list of trades shows it: bought at the ask (a rise's colour and
 // arrow), sold at the bid (a fall's), or neither, the call auction's match, which crosses buyers
-// and sellers at one price (its price's colour, no arrow).
+// and sellers at one price (neither side's colour, no arrow).
 enum class TradeSide { Bought, Sold, Neither };
 
 class TickDescAdapter : public AbstractAdapter

@@ -450,6 +450,33 @@ void SimpleStockHeaderView::paintSection(
     painter->restore();
 }
 
+void SimpleStockHeaderView::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    // Past the last column (a table scrolled to its end by whole columns, or wider than its
+    // columns) the style draws its own light header face unless a style sheet gives the header a
+    // background: the table's ground runs on to the header's edge instead, as under the columns.
+    if (orientation() != Qt::Horizontal || isRightToLeft())
+        return;
+    int last = count() - 1;
+    while (last >= 0 && isSectionHidden(logicalIndex(last)))
+        --last;
+    const int end = last < 0
+        ? 0
+        : sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+    const QRect rest(end, 0, viewport()->width() - end, viewport()->height());
+    if (rest.width() <= 0 || !event->rect().intersects(rest))
+        return;
+    QBrush ground(backgroudColor(last < 0 ? 0 : logicalIndex(last)));
+    if (const auto *table = qobject_cast<const QAbstractItemView *>(parentWidget())) {
+        const QWidget *area = table->viewport();
+        const QBrush &brush = area->palette().brush(area->backgroundRole());
+        if (brush.style() == Qt::SolidPattern && brush.color().alpha() == 255)
+            ground = brush;
+    }
+    QPainter(viewport()).fillRect(rest, ground);
+}
+
 void SimpleStockHeaderView::clearImageRects()
 {
     qDeleteAll(m_imageRects);

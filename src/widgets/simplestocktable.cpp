@@ -5,6 +5,7 @@
 #include "widgets/widgetskin.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
@@ -53,6 +54,22 @@ int SimpleStockTable::sizeHintForColumn(int column) const
     }
     const int headerSize = m_header ? m_header->sectionSize(column) : 0;
     return qMax(widest, headerSize);
+}
+
+bool SimpleStockTable::event(QEvent *event)
+{
+    // A style sheet set before the table is shown is applied as it is polished, with no style
+    // change of its own.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        styleCorner();
+    return RowRepaintTableView::event(event);
+}
+
+void SimpleStockTable::styleCorner()
+{
+    QAbstractButton *corner = getCornerButton();
+    if (corner && corner->styleSheet() != styleSheet())
+        corner->setStyleSheet(styleSheet());
 }
 
 void SimpleStockTable::setRowColor(int row, const QColor &color)

@@ -58,8 +58,15 @@ public slots:
 
 protected:
     int sizeHintForColumn(int column) const override;
+    bool event(QEvent *event) override;
 
 private:
+    // Gives the corner button above the row numbers the table's own style sheet, as the table
+    // is polished and whenever its style changes. Under a widget with a style sheet of its own
+    // (the main window's) the table's rule for QTableCornerButton::section does not reach the
+    // button, which showed the style's light face whatever the skin.
+    void styleCorner();
+
     SimpleStockHeaderView *m_header = nullptr;
 };
 

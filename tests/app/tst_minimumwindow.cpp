@@ -1227,8 +1227,27 @@ void tst_MinimumWindow::detailPageAtEachSize()
             return;
     }
 
-    // The research reports.
+    // The side panel lists the stock's latest trades in four rows at least, every row filled and
+    // above the 盘口 button's strip (one showed in the smallest window).
     QuotePanel *page = w.quotePage();
+    StockBaseView *side = page->stockBaseView;
+    QVERIFY(side);
+    QVERIFY2(side->visibleTickRows() >= SidePanelFormat::kLeastTrades,
+        qPrintable(QString::number(side->visibleTickRows())));
+    QTRY_VERIFY_WITH_TIMEOUT(side->tickList().size() >= side->visibleTickRows(), 60000);
+    {
+        const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        int trades = 0;
+        for (const PaintedText &text : paintedTexts(side)) {
+            if (!time.match(text.text).hasMatch())
+                continue;
+            ++trades;
+            QVERIFY2(text.baseline < side->height() - 25, qPrintable(text.text));
+        }
+        QCOMPARE(trades, side->visibleTickRows());
+    }
+
+    // The research reports.
     InfoView *info = page->infoView;
     QVERIFY(info);
     info->showBottomPanel();

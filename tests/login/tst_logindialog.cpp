@@ -68,6 +68,8 @@ private slots:
     void watchListStaysInStepThroughRenewalAndReconnect();
     void switchingAccountEndsTheSessionAndTheAutomaticSignIn();
     void skinChosenAfterSwitchingIsNotSavedForThePreviousAccount();
+    void opensInTheSkinOfTheSavedLogin_data();
+    void opensInTheSkinOfTheSavedLogin();
 
 private:
     // The grant of the last token request the server received.
@@ -456,6 +458,41 @@ void tst_LoginDialog::skinChosenAfterSwitchingIsNotSavedForThePreviousAccount()
     QCOMPARE(cache->skinId, 1);
     cache->setClassicStyle();
     QCOMPARE(savedSkin(), 2);
+    cache->setDeepStyle();
+}
+
+void tst_LoginDialog::opensInTheSkinOfTheSavedLogin_data()
+{
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<int>("before"); // the skin in force as the window opens
+    QTest::newRow("classic saved") << 2 << 1;
+    QTest::newRow("dark saved") << 1 << 2;
+}
+
+// The window opens in the skin that the login it offers keeps (the program starts in the dark
+// one), before any sign-in: the classic skin's black ground, not the dark skin's.
+void tst_LoginDialog::opensInTheSkinOfTheSavedLogin()
+{
+    QFETCH(int, saved);
+    QFETCH(int, before);
+    CacheManager *cache = CacheManager::instance();
+    const QString phone = RestService::demoPhone();
+    QVERIFY(cache->updateUserInfo(phone, RestService::demoPassword(), true, QString(), 0));
+    QVERIFY(SavedLoginStore(cache->localDatabase, cache->des).setSkin(phone, saved));
+    if (before == 2)
+        cache->setClassicStyle();
+    else
+        cache->setDeepStyle();
+    LoginDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(cache->skinId, saved);
+    const QImage picture = dialog.grab().toImage();
+    QCOMPARE(QColor(picture.pixel(3, 3)),
+        QColor(saved == 2 ? QStringLiteral("#000000") : QStringLiteral("#1b1f26")));
+    QCOMPARE(dialog.phoneEdit()->text(), phone);
+    // Opening the window stores nothing: the saved skin stays the account's.
+    QCOMPARE(SavedLoginStore(cache->localDatabase, cache->des).skin(phone).value_or(-1), saved);
     cache->setDeepStyle();
 }
 

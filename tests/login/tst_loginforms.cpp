@@ -9,6 +9,7 @@
 #include "login/accountform.h"
 #include "login/authorizationview.h"
 #include "login/logindialog.h"
+#include "login/loginfieldcheck.h"
 #include "login/passwordform.h"
 #include "login/picturecode.h"
 #include "login/qrcodepanel.h"
@@ -143,6 +144,8 @@ private slots:
     void logoMenu();
     void escapeOnAPageGoesBackToThePasswordPage_data();
     void escapeOnAPageGoesBackToThePasswordPage();
+    void returnSignsInFromEveryControl_data();
+    void returnSignsInFromEveryControl();
     void errorLineMovesNothingBelowIt_data();
     void errorLineMovesNothingBelowIt();
     void everyPageInBothSkins();
@@ -1004,6 +1007,66 @@ void tst_LoginForms::escapeOnAPageGoesBackToThePasswordPage()
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.currentPage(), LoginDialog::PasswordPage);
     QCOMPARE(dialog.errorText(), QString());
+}
+
+void tst_LoginForms::returnSignsInFromEveryControl_data()
+{
+    QTest::addColumn<LoginDialog::Page>("page");
+    QTest::addColumn<QString>("control"); // its object name
+    QTest::addColumn<int>("key");
+    const QList<QPair<LoginDialog::Page, QStringList>> controls {
+        { LoginDialog::PasswordPage,
+            { "phoneEdit", "passwordEdit", "rememberBox", "autoLoginBox", "loginButton" } },
+        { LoginDialog::SmsPage,
+            { "phoneEdit", "smsCodeEdit", "smsAutoLoginBox", "smsLoginButton" } },
+    };
+    for (const auto &page : controls) {
+        for (const QString &control : page.second) {
+            const char *name = page.first == LoginDialog::PasswordPage ? "password" : "SMS";
+            QTest::addRow("%s, %s", name, qPrintable(control))
+                << page.first << control << int(Qt::Key_Return);
+        }
+    }
+    QTest::newRow("SMS, smsAutoLoginBox, keypad Enter")
+        << LoginDialog::SmsPage << "smsAutoLoginBox" << int(Qt::Key_Enter);
+}
+
+// Return (and the keypad's Enter) signs in from whichever control of a sign-in page has the
+// keyboard: the page checks what it holds, here a number without its password or code, and says
+// what is missing. The focused sign-in button presses itself.
+void tst_LoginForms::returnSignsInFromEveryControl()
+{
+    QFETCH(LoginDialog::Page, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    LoginDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.showPage(page);
+    LoginForm *form = page == LoginDialog::PasswordPage
+        ? static_cast<LoginForm *>(dialog.passwordForm())
+        : static_cast<LoginForm *>(dialog.smsForm());
+    if (page == LoginDialog::PasswordPage) {
+        dialog.phoneEdit()->setText(RestService::demoPhone());
+        dialog.passwordEdit()->clear();
+    } else {
+        dialog.smsForm()->phoneEdit()->setText(RestService::demoPhone());
+        dialog.smsForm()->codeEdit()->clear();
+        dialog.smsForm()->autoLoginBox()->setChecked(false);
+    }
+    form->setError(QString());
+    auto *widget = form->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+    QTest::keyClick(
+        widget, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(form->errorText(),
+        page == LoginDialog::PasswordPage ? QStringLiteral("请输入密码")
+                                          : LoginFieldCheck::smsCodeError(QString()));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.currentPage(), page);
 }
 
 void tst_LoginForms::errorLineMovesNothingBelowIt_data()

@@ -522,50 +522,58 @@ void tst_DisplayRules::rankingsNeedFiguresToOrder_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("ranked");
+    // Whether a list sorted by the field shows its arrow: as it ranks, or always for a field no
+    // ranking orders by.
+    QTest::addColumn<bool>("shown");
     const QString opened = "preClose=10;open=10;now=10";
     const QString auction = "preClose=10;now=10.2;volume=58;amount=59160;volumeRatio=0.4";
     QTest::newRow("change: no prices yet")
-        << 14 << QStringList { "preClose=10", "preClose=10" } << false;
+        << 14 << QStringList { "preClose=10", "preClose=10" } << false << false;
     QTest::newRow("change: indicative prices")
-        << 14 << QStringList { "preClose=10;now=10.2", "preClose=10;now=9.8" } << true;
+        << 14 << QStringList { "preClose=10;now=10.2", "preClose=10;now=9.8" } << true << true;
     QTest::newRow("change: one priced")
-        << 14 << QStringList { "preClose=10;now=10.2", "preClose=10" } << true;
+        << 14 << QStringList { "preClose=10;now=10.2", "preClose=10" } << true << true;
     QTest::newRow("change: every price at the previous close")
-        << 14 << QStringList { "preClose=10;now=10", "preClose=20;now=20" } << false;
+        << 14 << QStringList { "preClose=10;now=10", "preClose=20;now=20" } << false << false;
     QTest::newRow("speed: the call auction")
-        << 9 << QStringList { "preClose=10;now=10.2;speed=0.01", "preClose=10;now=9.8" } << false;
+        << 9 << QStringList { "preClose=10;now=10.2;speed=0.01", "preClose=10;now=9.8" } << false
+        << false;
     QTest::newRow("speed: all still after the match")
-        << 9 << QStringList { opened + ";speed=0", opened + ";speed=0" } << false;
+        << 9 << QStringList { opened + ";speed=0", opened + ";speed=0" } << false << false;
     QTest::newRow("speed: moved") << 9
                                   << QStringList { opened + ";speed=0.01", opened + ";speed=0" }
-                                  << true;
-    QTest::newRow("main net: nothing flowed yet") << 39 << QStringList { opened, opened } << false;
+                                  << true << true;
+    QTest::newRow("main net: nothing flowed yet")
+        << 39 << QStringList { opened, opened } << false << false;
     QTest::newRow("main net: flowed")
-        << 39 << QStringList { opened + ";mainInflow1=5000", opened + ";mainOutflow1=5000" }
+        << 39 << QStringList { opened + ";mainInflow1=5000", opened + ";mainOutflow1=5000" } << true
         << true;
     QTest::newRow("order imbalance: a book before any price")
-        << 15 << QStringList { "preClose=10;value19=0.3", "preClose=10;value19=-0.2" } << false;
+        << 15 << QStringList { "preClose=10;value19=0.3", "preClose=10;value19=-0.2" } << false
+        << false;
     QTest::newRow("order imbalance: the call auction's book")
-        << 15 << QStringList { auction + ";value19=0.3", auction + ";value19=-0.2" } << true;
+        << 15 << QStringList { auction + ";value19=0.3", auction + ";value19=-0.2" } << true
+        << true;
     QTest::newRow("order imbalance: sealed at the limit, all alike")
-        << 15 << QStringList { opened + ";value19=1", opened + ";value19=1" } << true;
+        << 15 << QStringList { opened + ";value19=1", opened + ";value19=1" } << true << true;
     QTest::newRow("amplitude: the call auction")
-        << 13 << QStringList { auction + ";high=10.3;low=10.1", auction } << false;
+        << 13 << QStringList { auction + ";high=10.3;low=10.1", auction } << false << false;
     QTest::newRow("amplitude: traded")
-        << 13 << QStringList { opened + ";high=10.3;low=9.9", opened + ";high=10;low=10" } << true;
+        << 13 << QStringList { opened + ";high=10.3;low=9.9", opened + ";high=10;low=10" } << true
+        << true;
     QTest::newRow("volume ratio: no volume yet")
-        << 12 << QStringList { "preClose=10;volumeRatio=0.8", "preClose=10" } << false;
+        << 12 << QStringList { "preClose=10;volumeRatio=0.8", "preClose=10" } << false << false;
     QTest::newRow("volume ratio: the call auction's volume")
-        << 12 << QStringList { auction, auction + ";volumeRatio=0.9" } << true;
+        << 12 << QStringList { auction, auction + ";volumeRatio=0.9" } << true << true;
     QTest::newRow("amount: no volume yet")
-        << 22 << QStringList { "preClose=10", "preClose=10" } << false;
+        << 22 << QStringList { "preClose=10", "preClose=10" } << false << false;
     QTest::newRow("amount: the call auction's indicative match")
-        << 22 << QStringList { auction, "preClose=10" } << true;
+        << 22 << QStringList { auction, "preClose=10" } << true << true;
     QTest::newRow("one row with its figure")
-        << 39 << QStringList { opened + ";mainInflow1=5000" } << true;
-    QTest::newRow("one row without") << 39 << QStringList { opened } << false;
-    QTest::newRow("no rows") << 39 << QStringList() << false;
-    QTest::newRow("a field no ranking orders by") << 21 << QStringList { auction } << false;
+        << 39 << QStringList { opened + ";mainInflow1=5000" } << true << true;
+    QTest::newRow("one row without") << 39 << QStringList { opened } << false << false;
+    QTest::newRow("no rows") << 39 << QStringList() << false << false;
+    QTest::newRow("a field no ranking orders by") << 21 << QStringList { auction } << false << true;
 }
 
 // A ranking by a figure has something to order once a row has a figure other than 0: until then
@@ -585,6 +593,7 @@ void tst_DisplayRules::rankingsNeedFiguresToOrder()
         models.append(row);
     }
     QTEST(somethingToRank(models, field), "ranked");
+    QTEST(orderToShow(models, field), "shown");
 }
 
 QTEST_GUILESS_MAIN(tst_DisplayRules)

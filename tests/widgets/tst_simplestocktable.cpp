@@ -4,12 +4,14 @@
 #include "widgets/simplestocktable.h"
 #include "widgettestsupport.h"
 
+#include <QAbstractButton>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QtTest>
 
+using Viroz::SimpleStockHeaderView;
 using Viroz::SimpleStockModel;
 using Viroz::SimpleStockTable;
 
@@ -61,6 +63,8 @@ private slots:
     void flashReachesTheModel();
     void columnWidthHint();
     void plainPainter();
+    void cornerAndHeaderEndInTheTablesGround_data();
+    void cornerAndHeaderEndInTheTablesGround();
 
 private:
     QTemporaryDir m_home;
@@ -266,6 +270,50 @@ void tst_SimpleStockTable::plainPainter()
         for (int y = cell.top(); y <= cell.bottom(); ++y)
             yellow += WidgetTest::near(image.pixel(x, y), Qt::yellow, 60) ? 1 : 0;
     QVERIFY(yellow > 20);
+}
+
+void tst_SimpleStockTable::cornerAndHeaderEndInTheTablesGround_data()
+{
+    QTest::addColumn<bool>("sheetAbove");
+    QTest::newRow("alone") << false;
+    // As in the main window, whose central widget has a style sheet.
+    QTest::newRow("under a style sheet") << true;
+}
+
+// The corner over the row numbers takes the table's own rule for it, and the header past its
+// last column the table's ground: neither shows the style's light face in a dark page.
+void tst_SimpleStockTable::cornerAndHeaderEndInTheTablesGround()
+{
+    QFETCH(bool, sheetAbove);
+    QWidget window;
+    if (sheetAbove)
+        window.setStyleSheet(QStringLiteral("QLabel{color:#d3d8df;}"));
+    auto *table = new SimpleStockTable(&window);
+    install(*table, 5, 3);
+    for (int column = 0; column < 3; ++column)
+        table->setColumnWidth(column, 60);
+    const QColor page(QStringLiteral("#102030"));
+    const QColor header(QStringLiteral("#203040"));
+    table->horizontalHeader()->setTitle({ "A", "B", "C" });
+    table->horizontalHeader()->setBackgroundColor(header);
+    table->setStyleSheet(QStringLiteral("QTableView{background-color:#102030;}"
+                                        "QTableCornerButton::section{background-color:#102030;"
+                                        "border:none;}"));
+    table->setGeometry(0, 0, 400, 200);
+    window.resize(400, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage image = window.grab().toImage();
+    const QAbstractButton *corner = table->getCornerButton();
+    QVERIFY(corner && corner->isVisible() && corner->width() > 4);
+    QCOMPARE(image.pixelColor(corner->geometry().center()), page);
+    const SimpleStockHeaderView *top = table->horizontalHeader();
+    QVERIFY(top->length() + 20 < top->viewport()->width());
+    const QPoint past
+        = top->viewport()->mapTo(&window, QPoint(top->length() + 10, top->height() / 2));
+    QCOMPARE(image.pixelColor(past), page);
+    QVERIFY(image.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/simplestocktable-corner-%1.png").arg(sheetAbove ? 1 : 0)));
 }
 
 QTEST_MAIN(tst_SimpleStockTable)

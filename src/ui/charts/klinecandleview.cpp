@@ -505,11 +505,14 @@ QRegion KlineCandleView::pushRegion() const
     // label of an older bar keeps its text and place (where it crosses the newest columns it
     // is painted again with them).
     ExtremeLabel label;
+    if (maxIndex < n - 2 && minIndex < n - 2)
+        return region;
+    const QVector<QRectF> marks = rectsOf(placedMarks());
     if (maxIndex >= n - 2
-        && extremeLabel(maxIndex, maxIndex < n ? bars().at(int(maxIndex)).high : 0, label))
+        && extremeLabel(maxIndex, maxIndex < n ? bars().at(int(maxIndex)).high : 0, label, marks))
         region += label.bounds;
     if (minIndex >= n - 2
-        && extremeLabel(minIndex, minIndex < n ? bars().at(int(minIndex)).low : 0, label))
+        && extremeLabel(minIndex, minIndex < n ? bars().at(int(minIndex)).low : 0, label, marks))
         region += label.bounds;
     return region;
 }
@@ -601,13 +604,12 @@ void KlineCandleView::paintContent(QPainter &painter)
     // of the title line alone has none to draw.
     if (m_paintBounds.bottom() >= priceY(maxPrice) - 3)
         drawCandles(painter);
-    drawMaxAndMinPrice(painter);
+    const QVector<PlacedMark> marks = placedMarks();
+    drawMaxAndMinPrice(painter, rectsOf(marks));
     if (redBlueShow && (masterSignalShow || longBullSignalShow || widthSignalShow) && dayBars)
         drawTrendSignal(painter);
-    if ((masterSignalShow || widthSignalShow) && dayBars)
-        drawDuoKongBSPoint(painter);
-    if (longBullSignalShow && dayBars)
-        drawTrendSimpleSignal(painter);
+    for (const PlacedMark &mark : marks)
+        painter.drawImage(mark.rect, klineIcon(mark.icon));
     const qint64 n = bars().size();
     const qint64 from = visibleCount > n ? 0 : drawIndex;
     const qint64 count = visibleCount > n ? n : visibleCount;
@@ -911,7 +913,8 @@ void KlineCandleView::drawCandles(QPainter &painter)
     }
 }
 
-bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &label) const
+bool KlineCandleView::extremeLabel(
+    qint64 index, float value, ExtremeLabel &label, const QVector<QRectF> &marks) const
 {
     if (index < 0 || index >= bars().size())
         return false;
@@ -931,25 +934,59 @@ bool KlineCandleView::extremeLabel(qint64 index, float value, ExtremeLabel &labe
         = leftMargin + (candleWidth + candleSpace) * (index - firstVisible()) + candleWidth * 0.5;
     const QRect measured = bounds(QString::number(value, 'g', 6));
     const int tw = measured.width();
-    double textX = cx + 10;
-    double leaderEnd = cx + 10;
-    if (cx + 10 + tw > width() - 1 - leftMargin - rightMargin) {
-        textX = cx - 10 - tw;
-        leaderEnd = cx - 10;
-    }
     const double baseline = std::clamp(y - int(measured.top() / 2), 0.0, double(height() - 1));
     label.text = QString::number(value, 'f', 2);
-    label.textOrigin = QPointF(textX, baseline);
-    label.leader = QLineF(cx, y, leaderEnd, y);
     const int textWidth = bounds(label.text).width();
-    label.bounds = QRect(int(std::min(textX, cx)) - 2,
-        int(std::min(baseline - metrics.ascent(), y)) - 2,
-        int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
-        int(std::max(double(metrics.height()), std::fabs(baseline - y) + metrics.height())) + 5);
+    // The text to the right of the bar, or to its left, gap pixels from its centre.
+    const auto place = [&](bool right, double gap) {
+        const double textX = right ? cx + gap : cx - gap - tw;
+        label.textOrigin = QPointF(textX, baseline);
+        label.leader = QLineF(cx, y, right ? cx + gap : cx - gap, y);
+        label.bounds
+            = QRect(int(std::min(textX, cx)) - 2, int(std::min(baseline - metrics.ascent(), y)) - 2,
+                int(std::max(textX + textWidth, cx) - std::min(textX, cx)) + 5,
+                int(std::max(double(metrics.height()), std::fabs(baseline - y) + metrics.height()))
+                    + 5);
+    };
+    const double plotRight = width() - 1 - leftMargin - rightMargin;
+    const bool roomRight = cx + 10 + tw <= plotRight;
+    place(roomRight, 10);
+    // A mark near the bar (its own, or a neighbour's at about the same price) would cover the
+    // text: the text takes the bar's other side, or a longer leader past the marks.
+    const auto textBox = [&] {
+        return QRectF(label.textOrigin.x(), label.textOrigin.y() - metrics.ascent(), textWidth,
+            metrics.height());
+    };
+    const auto coveredBy = [&marks](const QRectF &text) {
+        QRectF covering;
+        for (const QRectF &mark : marks) {
+            if (mark.intersects(text))
+                covering |= mark;
+        }
+        return covering;
+    };
+    if (coveredBy(textBox()).isEmpty())
+        return true;
+    const ExtremeLabel first = label;
+    for (const bool right : { !roomRight, roomRight }) {
+        double gap = 10;
+        for (int tries = 0; tries < 4; ++tries) {
+            place(right, gap);
+            const QRectF text = textBox();
+            if (text.left() < leftMargin || text.right() > plotRight)
+                break;
+            const QRectF cover = coveredBy(text);
+            if (cover.isEmpty())
+                return true;
+            // The text then ends 3 pixels off the marks (on the left, its width as drawn).
+            gap = right ? cover.right() + 3 - cx : cx - tw + textWidth - (cover.left() - 3);
+        }
+    }
+    label = first;
     return true;
 }
 
-void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
+void KlineCandleView::drawMaxAndMinPrice(QPainter &painter, const QVector<QRectF> &marks)
 {
     const qint64 n = bars().size();
     if (n == 0)
@@ -958,7 +995,7 @@ void KlineCandleView::drawMaxAndMinPrice(QPainter &painter)
     const QPen leaderPen(kCandleNeutral, 1.0, Qt::DotLine);
     ExtremeLabel label;
     const auto draw = [&](qint64 index, float value, CachedText &cached) {
-        if (!extremeLabel(index, value, label)
+        if (!extremeLabel(index, value, label, marks)
             || !label.bounds.adjusted(-4, -4, 4, 4).intersects(m_paintBounds))
             return;
         painter.setPen(textPen);
@@ -1183,43 +1220,41 @@ QVector<QRectF> KlineCandleView::extremeLabelBounds() const
     return bounds;
 }
 
-void KlineCandleView::drawDuoKongBSPoint(QPainter &painter)
+QVector<KlineCandleView::PlacedMark> KlineCandleView::placedMarks() const
 {
+    QVector<PlacedMark> marks;
+    if (klineType != E_KLT_DAY || !(masterSignalShow || widthSignalShow || longBullSignalShow))
+        return marks;
     const qint64 n = bars().size();
     const double right = leftMargin + chartWidth;
-    // A marker stays inside the plot, off the title line and the extreme price labels: where
-    // its side of the bar has no room, it stands at the other side.
     const QRectF plot(leftMargin, topMargin, chartWidth, plotHeight());
     const QVector<QRectF> keepClear = extremeLabelBounds();
-    for (const DuoKongBSPoint &point : duoKongPoints) {
-        for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
-            const KlineDescModel &bar = bars().at(int(j));
-            if (bar.date != qint64(point.iDate))
-                continue;
-            const double cx = centreX(j - drawIndex);
-            if (cx >= right)
-                continue;
-            const QRectF below(cx - 9, priceY(bar.low) + 3, 18, 40);
-            const QRectF above(cx - 9, priceY(bar.high) - 30, 18, 40);
-            if (point.ePointType == 1) {
-                const bool swap = KlineLayout::markerSwapsSide(below, above, plot, keepClear);
-                painter.drawImage(
-                    swap ? above : below, klineIcon(swap ? KlineIcon::BuyAbove : KlineIcon::Buy));
-            } else if (point.ePointType == 2) {
-                const bool swap = KlineLayout::markerSwapsSide(above, below, plot, keepClear);
-                painter.drawImage(
-                    swap ? below : above, klineIcon(swap ? KlineIcon::SellBelow : KlineIcon::Sell));
+    // Of a mark that points at its bar from its usual side, or from the other.
+    const auto place
+        = [&](const QRectF &usual, const QRectF &other, KlineIcon icon, KlineIcon otherIcon) {
+              const bool swap = KlineLayout::markerSwapsSide(usual, other, plot, keepClear);
+              marks.append({ swap ? other : usual, swap ? otherIcon : icon });
+          };
+    if (masterSignalShow || widthSignalShow) {
+        for (const DuoKongBSPoint &point : duoKongPoints) {
+            for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
+                const KlineDescModel &bar = bars().at(int(j));
+                if (bar.date != qint64(point.iDate))
+                    continue;
+                const double cx = centreX(j - drawIndex);
+                if (cx >= right)
+                    continue;
+                const QRectF below(cx - 9, priceY(bar.low) + 3, 18, 40);
+                const QRectF above(cx - 9, priceY(bar.high) - 30, 18, 40);
+                if (point.ePointType == 1)
+                    place(below, above, KlineIcon::Buy, KlineIcon::BuyAbove);
+                else if (point.ePointType == 2)
+                    place(above, below, KlineIcon::Sell, KlineIcon::SellBelow);
             }
         }
     }
-}
-
-void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
-{
-    const qint64 n = bars().size();
-    const double right = leftMargin + chartWidth;
-    const QRectF plot(leftMargin, topMargin, chartWidth, plotHeight());
-    const QVector<QRectF> keepClear = extremeLabelBounds();
+    if (!longBullSignalShow)
+        return marks;
     for (const BullBearSimpleSignal &signal : simpleSignals) {
         for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
             const KlineDescModel &bar = bars().at(int(j));
@@ -1229,25 +1264,29 @@ void KlineCandleView::drawTrendSimpleSignal(QPainter &painter)
             if (cx - 8 < right - 16) {
                 const QRectF below(cx - 8, priceY(bar.low) + 3, 16, 27);
                 const QRectF above(cx - 8, priceY(bar.high) - 30, 16, 27);
-                if (signal.eMarker == 1) {
-                    const bool swap = KlineLayout::markerSwapsSide(below, above, plot, keepClear);
-                    painter.drawImage(swap ? above : below,
-                        klineIcon(swap ? KlineIcon::AddAbove : KlineIcon::Add));
-                } else if (signal.eMarker == 2) {
-                    const bool swap = KlineLayout::markerSwapsSide(above, below, plot, keepClear);
-                    painter.drawImage(swap ? below : above,
-                        klineIcon(swap ? KlineIcon::MinusBelow : KlineIcon::Minus));
-                } else if (signal.eMarker == 0 && signal.eBullBear == 2) {
-                    painter.drawImage(
-                        QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), klineIcon(KlineIcon::Bear));
-                } else if (signal.eMarker == 0 && signal.eBullBear == 1) {
-                    painter.drawImage(
-                        QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), klineIcon(KlineIcon::Bull));
-                }
+                if (signal.eMarker == 1)
+                    place(below, above, KlineIcon::Add, KlineIcon::AddAbove);
+                else if (signal.eMarker == 2)
+                    place(above, below, KlineIcon::Minus, KlineIcon::MinusBelow);
+                else if (signal.eMarker == 0 && signal.eBullBear == 2)
+                    marks.append(
+                        { QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), KlineIcon::Bear });
+                else if (signal.eMarker == 0 && signal.eBullBear == 1)
+                    marks.append({ QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), KlineIcon::Bull });
             }
             break;
         }
     }
+    return marks;
+}
+
+QVector<QRectF> KlineCandleView::rectsOf(const QVector<PlacedMark> &marks)
+{
+    QVector<QRectF> rects;
+    rects.reserve(marks.size());
+    for (const PlacedMark &mark : marks)
+        rects.append(mark.rect);
+    return rects;
 }
 
 } // namespace Viroz

@@ -57,6 +57,23 @@ struct SignalMark
     float price = 0;
 };
 
+// The signal icons of the candle pane, drawn once by the project.
+// Each badge points at its bar: from below the bar (Buy, Add) or from above it (Sell, Minus);
+// the Above and Below forms stand at the other side of the bar, where the usual one has no room.
+enum class KlineIcon {
+    Buy,
+    Sell,
+    Add,
+    Minus,
+    Bear,
+    Bull,
+    BuyAbove,
+    SellBelow,
+    AddAbove,
+    MinusBelow
+};
+const QImage &klineIcon(KlineIcon which);
+
 class KlineCandleView : public QWidget
 {
     Q_OBJECT
@@ -243,14 +260,13 @@ private:
     void drawBorders(QPainter &painter);
     void drawPrice(QPainter &painter);
     void drawCandles(QPainter &painter);
-    void drawMaxAndMinPrice(QPainter &painter);
+    // The labels keep off the signal marks drawn (marks).
+    void drawMaxAndMinPrice(QPainter &painter, const QVector<QRectF> &marks);
     void drawGaps(QPainter &painter);
     void drawTrendSignal(QPainter &painter);
     void drawPeriodBand(QPainter &painter, double x0, double width, int result, double percent);
     void drawMasterZZ(QPainter &painter);
     void drawDuoKongPeriods(QPainter &painter);
-    void drawDuoKongBSPoint(QPainter &painter);
-    void drawTrendSimpleSignal(QPainter &painter);
     double centreX(qint64 slot) const { return slotX(slot) + candleWidth * 0.5; }
 
     // The label of the highest high or lowest low (value) of the bar at index: its text, the
@@ -263,9 +279,25 @@ private:
         QLineF leader;
         QRect bounds;
     };
-    bool extremeLabel(qint64 index, float value, ExtremeLabel &label) const;
-    // The rectangles of the highest and lowest price labels, which signal markers keep clear of.
+    // With marks, the text keeps off them: it takes the bar's other side, or a longer leader,
+    // where that is clear and in the plot ("1?7.81" where a mark near the bar stood on it).
+    bool extremeLabel(qint64 index, float value, ExtremeLabel &label,
+        const QVector<QRectF> &marks = QVector<QRectF>()) const;
+    // The rectangles of the highest and lowest price labels where they stand without marks,
+    // which the signal marks keep clear of where they can.
     QVector<QRectF> extremeLabelBounds() const;
+    // A signal mark of the bars in view where it is drawn.
+    struct PlacedMark
+    {
+        QRectF rect;
+        KlineIcon icon;
+    };
+    // The marks of the buy and sell points and of the Olvaro signals shown. A buy, sell, add or
+    // reduce mark stands inside the plot and off the price labels, at the other side of its bar
+    // where its own side has no room; a bull or bear mark stands over its bar's high or under its
+    // low whatever is near.
+    QVector<PlacedMark> placedMarks() const;
+    static QVector<QRectF> rectsOf(const QVector<PlacedMark> &marks);
 
     // A line of text shaped once and drawn again, with the painter's font and pen, until its
     // text or font changes: the labels of the pane change with the scale or the data only.
@@ -300,22 +332,5 @@ private:
     QPixmap m_backdrop;
     QVector<QRect> m_backdropStrips; // where the backdrop has more than background
 };
-
-// The signal icons of the candle pane, drawn once by the project.
-// Each badge points at its bar: from below the bar (Buy, Add) or from above it (Sell, Minus);
-// the Above and Below forms stand at the other side of the bar, where the usual one has no room.
-enum class KlineIcon {
-    Buy,
-    Sell,
-    Add,
-    Minus,
-    Bear,
-    Bull,
-    BuyAbove,
-    SellBelow,
-    AddAbove,
-    MinusBelow
-};
-const QImage &klineIcon(KlineIcon which);
 
 } // namespace Viroz

@@ -263,11 +263,6 @@ QString plateStockVerticalHeader()
         + QStringLiteral(";}");
 }
 
-QString plateStockCorner()
-{
-    return QStringLiteral("background-color:") + skin().backgroundColor + QLatin1Char(';');
-}
-
 QString groupMenu()
 {
     const CacheManager &s = skin();

@@ -50,7 +50,6 @@ QString plateTableScrollBar();
 QString plateStockTable();
 QString plateStockScrollBars();
 QString plateStockVerticalHeader();
-QString plateStockCorner();
 QString groupMenu();
 
 } // namespace DetailStyle

@@ -23,7 +23,6 @@
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestocktable.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -571,8 +570,6 @@ void InfoView::applyTableStyles()
         plateStockTable->verticalScrollBar()->setStyleSheet(DetailStyle::plateStockScrollBars());
         plateStockTable->horizontalScrollBar()->setStyleSheet(DetailStyle::plateStockScrollBars());
         plateStockTable->verticalHeader()->setStyleSheet(DetailStyle::plateStockVerticalHeader());
-        if (QAbstractButton *corner = plateStockTable->getCornerButton())
-            corner->setStyleSheet(DetailStyle::plateStockCorner());
     }
 }
 

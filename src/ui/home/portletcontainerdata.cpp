@@ -403,6 +403,9 @@ void PortletContainer::fillPlateList(const QList<RDQuoteSortDescModel> &rows, in
     // A refresh of fewer rows than were shown leaves no stale rows below them.
     if (plateListView->itemModel()->rowCount() > plateListView->storedRows().size())
         plateListView->setRowCount(plateListView->storedRows().size());
+    // Before the open the plates have no change to be ordered by: they come in the codes' order,
+    // to be chosen still, under no arrow.
+    plateListView->showSortArrow(orderToShow(leftStockList, plateListView->sortField));
     plateListView->draw();
     plateListView->setUpdatesEnabled(true);
     for (int column : { 8, 16, 17, 18, 19 })

@@ -340,6 +340,9 @@ void PlateContainer::getSourceData(ulong winId, QString function)
             if (row != current)
                 list->selectRowInPlace(row);
         }
+        // Before the open the rows have no change to be ordered by: they come in the codes'
+        // order, under no arrow.
+        list->showSortArrow(orderToShow(shownRows, list->sortField));
         // The page's column widths are the list's own (fixed as it was built): the list is
         // drawn without a column moving, and a reply that changed nothing repaints nothing.
         list->draw();
@@ -404,6 +407,7 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
     if (!append)
         hotStockList->removeRowsPastStored();
     hotStockList->selectRowInPlace(selectedStockRow);
+    hotStockList->showSortArrow(orderToShow(hotStockRows, hotStockList->sortField));
     hotStockList->draw();
     connect(hotStockList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &PlateContainer::plateStockRowChanged, Qt::UniqueConnection);

@@ -76,7 +76,7 @@ void StockHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
     painter->drawText(textRect,
         (logicalIndex <= 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter | Qt::TextWordWrap,
         title);
-    if (std::size_t(logicalIndex) < fieldIds.size()
+    if (sortArrowShown && std::size_t(logicalIndex) < fieldIds.size()
         && fieldIds.at(std::size_t(logicalIndex)) == sortField) {
         const QRectF arrow(right - 12, rect.top() + sectionHeight / 2 - 5, 7, 10);
         painter->setRenderHint(QPainter::SmoothPixmapTransform);

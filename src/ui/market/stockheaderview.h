@@ -25,6 +25,8 @@ public:
 
     int sortDirection = 0; // SEC_QUOTE_PCSORT_DIRECTION drawn by the arrow
     int sortField = 14; // field id of the sorted column; -1 none
+    // false: the sorted column shows no arrow, its rows having nothing to be ordered by yet.
+    bool sortArrowShown = true;
     QStringList titles;
     std::vector<int> fieldIds; // one per section, the same as the table's
     bool hideResume = true; // false: "恢复" while a sort is active

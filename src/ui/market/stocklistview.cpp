@@ -302,6 +302,22 @@ void StockListView::clearSortSign()
     markSort(-1, 1);
 }
 
+void StockListView::showSortArrow(bool shown)
+{
+    for (StockHeaderView *header : sortHeaders()) {
+        if (header->sortArrowShown == shown)
+            continue;
+        header->sortArrowShown = shown;
+        header->viewport()->update();
+    }
+}
+
+bool StockListView::sortArrowShown() const
+{
+    const QList<StockHeaderView *> headers = sortHeaders();
+    return !headers.isEmpty() && headers.first()->sortArrowShown;
+}
+
 bool StockListView::getResumeStatue() const
 {
     if (!frozenTable)

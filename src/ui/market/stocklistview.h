@@ -76,6 +76,10 @@ public:
     void setNoneedReload(bool on);
     void setSort(int direction);
     void clearSortSign();
+    // Shows or leaves out the sorted column's arrow, the sort itself unchanged: a list whose rows
+    // have nothing in that column to be ordered by claims no order.
+    void showSortArrow(bool shown);
+    bool sortArrowShown() const;
     bool getResumeStatue() const;
     void reloadStyle();
 

@@ -99,12 +99,31 @@ bool tradesAtLimit(int kind, float price, float limitUp, float limitDown)
     return atLimitUp(kind, price, limitUp) || atLimitDown(kind, price, limitDown);
 }
 
-int visibleTickRows(int height)
+namespace {
+
+int tickRowsIn(int height, const StockPaneRows &layout)
 {
-    const int b = height - 583;
+    const int b = height - layout.tickTop() - 27;
     if (b < 0)
         return 0;
-    return b / kRowHeight + (b % kRowHeight > 22 ? 1 : 0);
+    return b / layout.row + (b % layout.row > layout.row - 3 ? 1 : 0);
+}
+
+} // namespace
+
+StockPaneRows stockPaneRows(int height)
+{
+    const StockPaneRows usual;
+    if (tickRowsIn(height, usual) >= kLeastTrades)
+        return usual;
+    StockPaneRows compact;
+    compact.row = kCompactRowHeight;
+    return compact;
+}
+
+int visibleTickRows(int height)
+{
+    return tickRowsIn(height, stockPaneRows(height));
 }
 
 QVector<int> visibleTrades(int count, int rows, int &offset)
@@ -123,25 +142,26 @@ QVector<int> visibleTrades(int count, int rows, int &offset)
     return trades;
 }
 
-int orderBookRow(int y, bool sealedUp, bool sealedDown)
+int orderBookRow(int y, bool sealedUp, bool sealedDown, const StockPaneRows &layout)
 {
-    if (y < kOrderBookTop || y >= kOrderBookBottom)
+    if (y < kOrderBookTop || y >= layout.bookBottom())
         return -1;
-    const int row = (y - kOrderBookTop) / kRowHeight;
+    const int row = (y - kOrderBookTop) / layout.row;
     if ((sealedUp && row < 5) || (sealedDown && row >= 5))
         return -1;
     return row;
 }
 
-int tickRow(int y, int rows, int count)
+int tickRow(int y, int rows, int count, const StockPaneRows &layout)
 {
     const int n = std::min(rows, count);
-    const int top = kTickTop + 2;
-    if (n <= 0 || y < top || y >= top + kRowHeight * n)
+    const int top = layout.tickTop() + 2;
+    const int h = layout.row;
+    if (n <= 0 || y < top || y >= top + h * n)
         return -1;
-    // Row i covers top + 25i to top + 25(i + 1), both ends; a shared edge goes to the upper row.
-    const int row = (y - top) / kRowHeight;
-    return row > 0 && (y - top) % kRowHeight == 0 ? row - 1 : row;
+    // Row i covers top + hi to top + h(i + 1), both ends; a shared edge goes to the upper row.
+    const int row = (y - top) / h;
+    return row > 0 && (y - top) % h == 0 ? row - 1 : row;
 }
 
 int headerPercentLeft(int width, int left, int textWidth)

@@ -44,24 +44,45 @@ bool tradesAtLimit(int kind, float price, float limitUp, float limitDown);
 
 // --- Geometry of the stock pane -------------------------------------------------------------
 
-constexpr int kTickTop = 556; // top of the tick list
 constexpr int kOrderBookTop = 100; // top of the sell side
-constexpr int kOrderBookBottom = 350; // bottom of the buy side
-constexpr int kRowHeight = 25;
+constexpr int kRowHeight = 25; // an order-book level and a trade, in the usual rows
+constexpr int kCompactRowHeight = 20; // the same in a short panel
+// The trades a panel shows at least, where its height allows.
+constexpr int kLeastTrades = 4;
 // Room between a pane header's name and its code.
 constexpr int kNameGap = 6;
 
-// Tick rows that fit a panel of the given height: b = height − 583 rows of 25 px, and one more
-// when the rest of b exceeds 22 px.
+// The rows of the stock pane below its header: the order book's ten levels from kOrderBookTop,
+// then the quote grid's ten rows of 20 px, then the trades down to the 盘口 button's strip at the
+// bottom. The usual rows are kRowHeight high.
+struct StockPaneRows
+{
+    int row = kRowHeight; // the height of a level and of a trade
+
+    int bookBottom() const { return kOrderBookTop + 10 * row; } // the grid's top line
+    int tickTop() const { return bookBottom() + 206; } // 556 in the usual rows
+    // A text's offset from the top of a usual row, in a row of this height: as much higher as
+    // keeps it centred.
+    int inRow(int offset) const { return offset - (kRowHeight - row) / 2; }
+    bool operator==(const StockPaneRows &other) const { return row == other.row; }
+};
+// The rows of a panel of the given height: the usual ones, unless they leave room for fewer than
+// kLeastTrades trades (a panel of the smallest window showed one), when the levels and the trades
+// close up to kCompactRowHeight.
+StockPaneRows stockPaneRows(int height);
+// Tick rows that fit a panel of the given height in its rows: b = height − (tick top + 27) rows
+// of the row height, and one more when the rest of b exceeds the row height less 3 px (in the
+// usual rows, b = height − 583 rows of 25 px, one more for a rest over 22 px).
 int visibleTickRows(int height);
 // The trade shown in each visible tick row, top to bottom, for count trades (index 0 the newest)
 // and rows rows; offset (newest trades skipped) is clamped so that the rows stay filled, and
 // written back. Fewer trades than rows fill the rows from the top, the newest lowest.
 QVector<int> visibleTrades(int count, int rows, int &offset);
 // Order-book row 0..9 under y, -1 outside the book; rows of a sealed side give -1.
-int orderBookRow(int y, bool sealedUp, bool sealedDown);
+int orderBookRow(
+    int y, bool sealedUp, bool sealedDown, const StockPaneRows &layout = StockPaneRows());
 // Visible tick row under y among min(rows, count) filled rows, -1 outside them.
-int tickRow(int y, int rows, int count);
+int tickRow(int y, int rows, int count, const StockPaneRows &layout = StockPaneRows());
 // Left end of a pane header's change percentage: at left where it ends 5 px or more inside a
 // pane of the width, else moved left so that it does (a fall of 100 % is wider than the room
 // left for a percentage).

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "model/tickdescadapter.h"
 
 #include <QFont>
 #include <QPalette>
@@ -19,6 +20,19 @@ Tone signTone(float value, float base)
         return Tone::Rise;
     if (value < base)
         return Tone::Fall;
+    return Tone::Neutral;
+}
+
+Tone sideTone(TradeSide side)
+{
+    switch (side) {
+    case TradeSide::Bought:
+        return Tone::Rise;
+    case TradeSide::Sold:
+        return Tone::Fall;
+    case TradeSide::Neither:
+        break;
+    }
     return Tone::Neutral;
 }
 

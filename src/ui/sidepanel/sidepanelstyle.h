@@ -11,6 +11,8 @@
 
 namespace Viroz {
 
+enum class TradeSide;
+
 // What a painted text or box stands for; the palette turns it into the skin's colour.
 enum class Tone : quint8 {
     Neutral, // "#d3d8df": unchanged values, "--"
@@ -31,6 +33,9 @@ enum class Tone : quint8 {
 // The rise or fall tone of value against base; Neutral when they are equal or either is not a
 // number.
 Tone signTone(float value, float base);
+// The tone of a trade's volume by the side it took: a buy rises, a sell falls, and a trade of
+// neither side (the call auction's match) is neutral, whatever its price did.
+Tone sideTone(TradeSide side);
 
 class SidePanelPalette
 {

@@ -299,6 +299,7 @@ void StockBaseView::resizeEvent(QResizeEvent *event)
     m_pankouButton->setGeometry(1, h - 25, 40, 25);
     m_choumaButton->setGeometry(40, h - 25, 40, 25);
     layoutPanes();
+    m_rows = SidePanelFormat::stockPaneRows(h);
     m_visibleTickRows = SidePanelFormat::visibleTickRows(h);
     SidePanelFormat::visibleTrades(m_ticks.size(), m_visibleTickRows, m_tickOffset);
     // The chip labels stand from the panel's bottom, which has moved.
@@ -328,7 +329,7 @@ bool StockBaseView::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel: {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const QPoint at = wheel->position().toPoint();
-        const int top = SidePanelFormat::kTickTop;
+        const int top = m_rows.tickTop();
         if (!stockPaneShown() || at.x() <= 0 || at.y() <= top + 2 || at.y() >= height() - 25)
             return false;
         const int delta = wheel->angleDelta().y();
@@ -381,8 +382,8 @@ void StockBaseView::hoverMoved(int y)
         = m_limitHighlight && m_quote.fLimitUp != 0 && m_quote.fHigh >= m_quote.fLimitUp;
     const bool sealedDown
         = m_limitHighlight && m_quote.fLimitDown != 0 && m_quote.fLow <= m_quote.fLimitDown;
-    const int book = orderBookRow(y, sealedUp, sealedDown);
-    const int tick = tickRow(y, m_visibleTickRows, m_ticks.size());
+    const int book = orderBookRow(y, sealedUp, sealedDown, m_rows);
+    const int tick = tickRow(y, m_visibleTickRows, m_ticks.size(), m_rows);
     if (book == m_bookHoverRow && tick == m_tickHoverRow)
         return;
     // Only the rows whose highlight comes or goes are painted again.
@@ -401,13 +402,13 @@ void StockBaseView::hoverMoved(int y)
 void StockBaseView::invalidateBookRow(int row)
 {
     if (row >= 0 && stockPaneShown())
-        update(0, SidePanelFormat::kOrderBookTop + 25 * row, width(), 26);
+        update(0, SidePanelFormat::kOrderBookTop + m_rows.row * row, width(), m_rows.row + 1);
 }
 
 void StockBaseView::invalidateTickRow(int row)
 {
     if (row >= 0 && stockPaneShown())
-        update(0, SidePanelFormat::kTickTop + 2 + 25 * row, width(), 26);
+        update(0, m_rows.tickTop() + 2 + m_rows.row * row, width(), m_rows.row + 1);
 }
 
 } // namespace Viroz

@@ -113,6 +113,8 @@ public:
     int orderBookHoverRow() const { return m_bookHoverRow; }
     int tickHoverRow() const { return m_tickHoverRow; }
     int visibleTickRows() const { return m_visibleTickRows; }
+    // The stock pane's rows at the panel's height.
+    const SidePanelFormat::StockPaneRows &stockPaneRows() const { return m_rows; }
     int tickScrollOffset() const { return m_tickOffset; }
     int tickDisplayMode() const { return m_tickDisplayMode; }
     int selectedIndexPane() const { return m_selectedIndexPane; }
@@ -218,7 +220,7 @@ private:
 
     // Painting (stockbaseviewpaint.cpp).
     void _drawStock(QPainter *painter);
-    void drawBuyOrSell(QPainter *painter, int a, int b);
+    void drawBuyOrSell(QPainter *painter);
     void drawStockDetail(QPainter *painter, int top);
     void drawTicker(QPainter *painter, int top);
     void readTick(QPainter *painter, int baseline, const TickRowTexts &row);
@@ -251,6 +253,7 @@ private:
     int m_bookHoverRow = -1;
     int m_tickHoverRow = -1;
     int m_visibleTickRows = 0;
+    SidePanelFormat::StockPaneRows m_rows;
     int m_selectedBar = -1;
     float m_cursorPrice = 0;
     bool m_hasCursorPrice = false;

@@ -23,8 +23,8 @@ namespace Viroz {
 namespace {
 
 using SidePanelFormat::kNameGap;
+using SidePanelFormat::kOrderBookTop;
 using SidePanelFormat::kRowHeight;
-using SidePanelFormat::kTickTop;
 
 struct PaneFonts
 {
@@ -79,6 +79,7 @@ StockPaneInput StockBaseView::paneInput() const
     input.themeText = m_limitThemeText;
     input.turnoverText = m_limitBoardTurnover;
     input.width = width();
+    input.rows = m_rows;
     return input;
 }
 
@@ -124,19 +125,22 @@ void StockBaseView::_drawStock(QPainter *p)
     const int w = width();
     const int h = height();
     const int half = w / 2;
+    const SidePanelFormat::StockPaneRows &rows = m_rows;
+    const int rowHeight = rows.row;
+    const int buyTop = kOrderBookTop + 5 * rowHeight;
 
     const auto hoverBox = [&](int top) {
         p->setPen(c[Tone::Hover]);
         p->setBrush(c[Tone::Hover]);
-        p->drawRect(1, top, w - 2, kRowHeight);
+        p->drawRect(1, top, w - 2, rowHeight);
         p->setBrush(Qt::NoBrush);
         // The frame and separators keep the line colour whether or not a row is highlighted.
         p->setPen(c[Tone::Line]);
     };
     if (m_bookHoverRow >= 0)
-        hoverBox(SidePanelFormat::kOrderBookTop + kRowHeight * m_bookHoverRow);
+        hoverBox(kOrderBookTop + rowHeight * m_bookHoverRow);
     if (m_tickHoverRow >= 0)
-        hoverBox(kTickTop + 2 + kRowHeight * m_tickHoverRow);
+        hoverBox(rows.tickTop() + 2 + rowHeight * m_tickHoverRow);
 
     p->drawRect(0, 0, w - 1, h - 1);
 
@@ -166,26 +170,28 @@ void StockBaseView::_drawStock(QPainter *p)
     }
 
     p->setPen(c[Tone::Line]);
-    for (int y : { 0, 75, 100, 225, 350, kTickTop, h })
+    for (int y : { 0, 75, kOrderBookTop, buyTop, rows.bookBottom(), rows.tickTop(), h })
         p->drawLine(0, y, w, y);
     p->drawLine(0, 0, 0, h);
     p->drawLine(w, 0, w, h);
 
     p->setPen(c[Tone::Label]);
     for (int k = 0; k < 5; ++k) {
-        const int top = SidePanelFormat::kOrderBookTop + kRowHeight * k;
-        if (!t.sealedUp && dirty(top, top + kRowHeight))
-            p->drawText(10, 118 + kRowHeight * k, QStringLiteral("卖") + QString::number(5 - k));
-        if (!t.sealedDown && dirty(top + 125, top + 125 + kRowHeight))
-            p->drawText(10, 242 + kRowHeight * k, QStringLiteral("买") + QString::number(k + 1));
+        const int sell = kOrderBookTop + rowHeight * k;
+        const int buy = buyTop + rowHeight * k;
+        if (!t.sealedUp && dirty(sell, sell + rowHeight))
+            p->drawText(10, sell + rows.inRow(18), QStringLiteral("卖") + QString::number(5 - k));
+        if (!t.sealedDown && dirty(buy, buy + rowHeight))
+            p->drawText(10, buy + rows.inRow(17), QStringLiteral("买") + QString::number(k + 1));
     }
     const QStringList &left = StockPaneModel::stockLeftLabels();
     const QStringList &right = StockPaneModel::stockRightLabels();
+    const int gridTop = rows.bookBottom();
     for (int r = 0; r < 10; ++r) {
-        if (!dirty(350 + 20 * r, 381 + 20 * r))
+        if (!dirty(gridTop + 20 * r, gridTop + 31 + 20 * r))
             continue;
-        p->drawText(5, 368 + 20 * r, left.at(r));
-        p->drawText(half + 5, 368 + 20 * r, right.at(r));
+        p->drawText(5, gridTop + 18 + 20 * r, left.at(r));
+        p->drawText(half + 5, gridTop + 18 + 20 * r, right.at(r));
     }
 
     p->setFont(f.digits13);
@@ -205,24 +211,27 @@ void StockBaseView::_drawStock(QPainter *p)
                         w, w - 55, p->fontMetrics().horizontalAdvance(t.percent)),
             43, t.percent);
     }
-    drawBuyOrSell(p, 50, 125);
-    drawStockDetail(p, 355);
-    drawTicker(p, kTickTop);
+    drawBuyOrSell(p);
+    drawStockDetail(p, gridTop + 5);
+    drawTicker(p, rows.tickTop());
 }
 
-void StockBaseView::drawBuyOrSell(QPainter *p, int a, int b)
+void StockBaseView::drawBuyOrSell(QPainter *p)
 {
     const StockPaneTexts &t = m_model.texts();
     const SidePanelPalette &c = m_palette;
+    const SidePanelFormat::StockPaneRows &rows = m_rows;
+    const int rowHeight = rows.row;
+    const int buyTop = kOrderBookTop + 5 * rowHeight;
     const int w = width();
     const int half = w / 2;
-    const auto level = [&](const BookLevel &l, int top) {
-        if (!dirty(top, top + kRowHeight))
+    const auto level = [&](const BookLevel &l, int rowTop) {
+        if (!dirty(rowTop + rows.inRow(3), rowTop + rows.inRow(3) + rowHeight))
             return;
         p->setPen(c[l.price.tone]);
-        p->drawText(half - 20, top + 14, l.price.text);
+        p->drawText(half - 20, rowTop + rows.inRow(17), l.price.text);
         p->setPen(c[Tone::Text]);
-        p->drawText(QRect(w - 70, top, 65, kRowHeight), kRightTop, l.volume);
+        p->drawText(QRect(w - 70, rowTop + rows.inRow(3), 65, rowHeight), kRightTop, l.volume);
     };
     const auto sealRow = [&](const QString &label, const PaneText &value, int baseline) {
         if (!dirty(baseline - 17, baseline + 8))
@@ -233,20 +242,22 @@ void StockBaseView::drawBuyOrSell(QPainter *p, int a, int b)
         p->drawText(w - 100, baseline, value.text);
     };
 
+    // The sell side from 卖5 at the top down to the best ask; the buy side from the best bid.
     if (t.sealedUp) {
         for (int k = 0; k < 5; ++k)
-            sealRow(StockPaneModel::sealUpLabels().at(k), t.sealUp[k], a + 67 + kRowHeight * k);
+            sealRow(StockPaneModel::sealUpLabels().at(k), t.sealUp[k],
+                kOrderBookTop + rowHeight * k + rows.inRow(17));
     } else {
         for (int k = int(t.sell.size()) - 1; k >= 0; --k)
-            level(t.sell.at(k), a + 153 - kRowHeight * k);
+            level(t.sell.at(k), kOrderBookTop + rowHeight * (4 - k));
     }
     if (t.sealedDown) {
         for (int k = 0; k < 4; ++k)
-            sealRow(
-                StockPaneModel::sealDownLabels().at(k), t.sealDown[k], a + b + 80 + kRowHeight * k);
+            sealRow(StockPaneModel::sealDownLabels().at(k), t.sealDown[k],
+                buyTop + rowHeight * k + rows.inRow(30));
     } else {
         for (int k = 0; k < t.buy.size(); ++k)
-            level(t.buy.at(k), a + b + 53 + kRowHeight * k);
+            level(t.buy.at(k), buyTop + rowHeight * k);
     }
 
     if (dirty(75, 100)) {
@@ -311,10 +322,11 @@ void StockBaseView::drawTicker(QPainter *p, int top)
     int offset = m_tickOffset;
     const QVector<int> trades
         = SidePanelFormat::visibleTrades(t.ticks.size(), m_visibleTickRows, offset);
+    const int rowHeight = m_rows.row;
     for (int v = 0; v < trades.size(); ++v) {
-        const int rowTop = top + kRowHeight * v;
-        if (dirty(rowTop, rowTop + kRowHeight + 3))
-            readTick(p, rowTop + 20, t.ticks.at(trades.at(v)));
+        const int rowTop = top + rowHeight * v;
+        if (dirty(rowTop, rowTop + rowHeight + 3))
+            readTick(p, rowTop + m_rows.inRow(20), t.ticks.at(trades.at(v)));
     }
 }
 
@@ -327,7 +339,7 @@ void StockBaseView::readTick(QPainter *p, int baseline, const TickRowTexts &row)
     p->setPen(c[row.price.tone]);
     p->drawText(w / 2 - 20, baseline, row.price.text);
     p->setPen(c[row.volume.tone]);
-    p->drawText(QRect(w - 95, baseline - 13, 90, kRowHeight), kRightTop, row.volume.text);
+    p->drawText(QRect(w - 95, baseline - 13, 90, m_rows.row), kRightTop, row.volume.text);
 }
 
 // --- Index pane -----------------------------------------------------------------------------

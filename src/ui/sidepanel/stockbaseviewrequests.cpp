@@ -214,7 +214,7 @@ void StockBaseView::quotePushed(SecQuote quote)
     if (m_quote.fPrevClose > 0)
         m_row.preClose = m_quote.fPrevClose;
     markTextsDirty();
-    update(0, 0, width(), SidePanelFormat::kTickTop);
+    update(0, 0, width(), m_rows.tickTop());
     m_tickOffset = 0;
     // The trades only where they are shown: a plate's members, an index's panes and the chips
     // leave the list unseen, and pushes come every few seconds.
@@ -261,7 +261,7 @@ void StockBaseView::getQuoteData(ulong winId, QString result)
     SidePanelFormat::visibleTrades(m_ticks.size(), m_visibleTickRows, m_tickOffset);
     markTextsDirty();
     if (stockPaneShown())
-        update(0, SidePanelFormat::kTickTop, width(), height() - SidePanelFormat::kTickTop);
+        update(0, m_rows.tickTop(), width(), height() - m_rows.tickTop());
     if (m_tickWanted)
         requestTick(m_row.dtSecCode);
 }

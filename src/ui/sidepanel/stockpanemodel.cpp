@@ -120,17 +120,7 @@ TickRowTexts StockPaneModel::tickRow(const TickDesc &tick, float preClose, int d
     row.price = text(twoDecimals(tick.fPrice), signTone(tick.fPrice, preClose));
     row.volume.text = displayMode == 0 ? tickVolumeText(tick.lVolumn)
                                        : tradeAmountText(tick.fPrice, tick.lVolumn);
-    switch (TickDescAdapter::sideOf(tick.eDirection)) {
-    case TradeSide::Bought:
-        row.volume.tone = Tone::Rise;
-        break;
-    case TradeSide::Sold:
-        row.volume.tone = Tone::Fall;
-        break;
-    case TradeSide::Neither:
-        row.volume.tone = row.price.tone;
-        break;
-    }
+    row.volume.tone = sideTone(TickDescAdapter::sideOf(tick.eDirection));
     return row;
 }
 
@@ -283,7 +273,8 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
         if (box.side == 0)
             continue;
         const int tw = metrics.horizontalAdvance(t.right[r].text);
-        box.rect = QRect(input.width - tw - 8, 355 + 20 * r, tw + 10, metrics.height());
+        box.rect = QRect(
+            input.width - tw - 8, input.rows.bookBottom() + 5 + 20 * r, tw + 10, metrics.height());
         t.right[r].tone = Tone::Neutral;
     }
 }

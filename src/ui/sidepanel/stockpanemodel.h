@@ -6,6 +6,7 @@
 #include "domain/secquote.h"
 #include "domain/tick.h"
 #include "model/rdquotesortdescmodel.h"
+#include "ui/sidepanel/sidepanelformat.h"
 #include "ui/sidepanel/sidepanelstyle.h"
 
 #include <QList>
@@ -94,6 +95,7 @@ struct StockPaneInput
     QString themeText;
     QString turnoverText;
     int width = 0;
+    SidePanelFormat::StockPaneRows rows; // the pane's rows at the panel's height
 };
 
 class StockPaneModel

@@ -354,7 +354,7 @@ void TickView::paintEvent(QPaintEvent *)
         painter.drawText(QRect(x + u, top + 5, priceWidth, kRow), kAlignRight,
             ListFormat::twoDecimals(trade.price));
         // A trade that is neither bought nor sold (the call auction's match) gets no arrow and
-        // keeps its price's colour, as the side panel's list shows it.
+        // neither side's colour, as the side panel's list shows it.
         const TradeSide side = TickDescAdapter::sideOf(trade.sellSide);
         const bool buy = side == TradeSide::Bought;
         const bool sell = side == TradeSide::Sold;
@@ -362,9 +362,7 @@ void TickView::paintEvent(QPaintEvent *)
         if (buy || sell)
             painter.drawImage(QRect(arrowLeft, top + 7, kArrowWidth, kArrowHeight),
                 buy ? m_riseArrow : m_fallArrow);
-        painter.setPen(palette[buy ? Tone::Rise
-                : sell             ? Tone::Fall
-                                   : signTone(trade.price, m_preClose)]);
+        painter.setPen(palette[sideTone(side)]);
         painter.drawText(
             QRect(x + u + priceWidth, top + 5, arrowLeft - kArrowGap - (x + u + priceWidth), kRow),
             kAlignRight, SidePanelFormat::tickVolumeText(trade.volume));

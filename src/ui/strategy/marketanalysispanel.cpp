@@ -32,6 +32,8 @@ namespace {
 const QString kFunction = QStringLiteral("getMarketAnalysisOtherEx");
 constexpr int kColumns = 11;
 constexpr int kChangeSection = 3;
+// The room a title leaves at its column's other edge than the one it hangs from.
+constexpr int kTitleRoom = 9;
 // The server's sort field of each section: the tag of the row field the column shows.
 constexpr int kSortFields[kColumns] = { 0, 1, 2, 3, 9, 10, 4, 5, 6, 7, 8 };
 
@@ -197,16 +199,27 @@ void MarketAnalysisPanel::showSort(int section)
         m_nSortSection = section;
         m_nDirection = 1;
     }
+    placeSortArrow();
+}
+
+void MarketAnalysisPanel::placeSortArrow()
+{
     SimpleStockHeaderView *header = m_pTable->horizontalHeader();
     header->clearImage();
     _setHeaderStyle();
-    const QVector3D offset = header->offset(section);
-    header->addImage(section, m_nDirection == 1 ? m_imgDown : m_imgUp, 9, 9,
-        SimpleStockHeaderView::OFFSET_RIGHT);
-    // A title measured from the right moves left to clear the triangle.
-    if (int(offset.z()) == SimpleStockHeaderView::OFFSET_RIGHT)
-        header->setOffset(
-            section, int(offset.x()) + 10, int(offset.y()), SimpleStockHeaderView::OFFSET_RIGHT);
+    // The arrow tells of an order: while the rows have nothing in the sorted column to be ordered
+    // by (before the open, no change), the server lists them in the codes' order, and the
+    // header claims none.
+    m_arrowShown = m_nSortSection >= 0 && m_pModel->ordersBy(m_nSortSection);
+    if (m_arrowShown) {
+        const QVector3D offset = header->offset(m_nSortSection);
+        header->addImage(m_nSortSection, m_nDirection == 1 ? m_imgDown : m_imgUp, 9, 9,
+            SimpleStockHeaderView::OFFSET_RIGHT);
+        // A title measured from the right moves left to clear the triangle.
+        if (int(offset.z()) == SimpleStockHeaderView::OFFSET_RIGHT)
+            header->setOffset(m_nSortSection, int(offset.x()) + 10, int(offset.y()),
+                SimpleStockHeaderView::OFFSET_RIGHT);
+    }
     fitColumns();
 }
 
@@ -236,11 +249,12 @@ void MarketAnalysisPanel::fitColumns()
     QVector<int> needs;
     for (int section = 0; section < kColumns; ++section) {
         const int title = metrics.horizontalAdvance(header->title().value(section));
-        // The title's offset from its edge, and a few pixels to spare at the other (the whole
-        // header just fits the smallest window); the sorted column's arrow, 9 pixels from the
-        // right edge, keeps its room too.
-        int need = 10 + title + 4;
-        if (section == m_nSortSection)
+        // The title's offset from its edge, and room at the other: with the next title's own
+        // offset or room, 16 pixels or more between two titles, which ran together ("股票名称股票
+        // 代码") with a few. The sorted column's arrow, 9 pixels from the right edge, keeps its
+        // room too.
+        int need = 10 + title + kTitleRoom;
+        if (section == m_nSortSection && m_arrowShown)
             need = std::max(need, 20 + title + 2 + arrow + 9);
         // Wide enough for its widest figure too: a cut one runs into the next column's.
         needs.append(std::max(need, figuresWidth(section)));
@@ -308,6 +322,8 @@ void MarketAnalysisPanel::getSourceData(ulong winId, QString function)
     if (m_nSortSection == -1) {
         showSort(kChangeSection);
         m_pTable->selectRow(0);
+    } else if (m_pModel->ordersBy(m_nSortSection) != m_arrowShown) {
+        placeSortArrow();
     }
 }
 

@@ -41,6 +41,8 @@ public:
     QTimer *refreshTimer() const { return m_pTimer; }
     int sortSection() const { return m_nSortSection; }
     int sortDirection() const { return m_nDirection; }
+    // Whether the sorted column shows its arrow: only once the rows have figures in it.
+    bool sortArrowShown() const { return m_arrowShown; }
     QStringList subscriptionCodes() const { return m_subscribeCodes; }
 
     // The columns' widths in a table width wide, given the width each needs for its title: the
@@ -73,6 +75,8 @@ private:
     void request(int sortField, int direction);
     // The sort state and the header's arrow after a click on section.
     void showSort(int section);
+    // The arrow on the sorted column, where the rows have figures in it to be ordered by.
+    void placeSortArrow();
     // Gives every column at least the width its title and, on the sorted one, the arrow need,
     // and the width its widest figure is painted in.
     void fitColumns();
@@ -91,6 +95,7 @@ private:
     // put the highlight there.
     bool m_newOrderAsked = false;
     bool m_shownBefore = false;
+    bool m_arrowShown = false;
     QImage m_imgUp;
     QImage m_imgDown;
 };

@@ -84,6 +84,18 @@ QVector<KlineDescModel> wave(int count, qint64 firstDate = 20100101)
     return bars;
 }
 
+// Day bars from 2020-01-01 about a sine of the level, swinging by swing with a period of 2π ×
+// period bars, each bar reaching reach above and below its middle.
+QVector<KlineDescModel> sineBars(int count, float level, float swing, float period, float reach)
+{
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < count; ++i) {
+        const float mid = level + swing * std::sin(i / period);
+        bars << bar(20200101 + i, mid - 0.3f, mid + reach, mid - reach, mid + 0.3f);
+    }
+    return bars;
+}
+
 QImage render(QWidget *widget)
 {
     QImage image(widget->size(), QImage::Format_ARGB32);
@@ -280,6 +292,8 @@ private slots:
     void extremeLabelFlipsNearTheRightEdge();
     void trendBarsAndPeriodBand();
     void signalMarkersStayInThePlotAndOffTheLabels();
+    void extremeLabelsKeepOffTheSignalMarks_data();
+    void extremeLabelsKeepOffTheSignalMarks();
     void emptyRangeDividesNothing();
     void overlaysExcludeEachOther();
 
@@ -502,11 +516,7 @@ void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
 {
     KlineCandleView pane;
     // A highest and a lowest bar inside the window.
-    QVector<KlineDescModel> bars;
-    for (int i = 0; i < 30; ++i) {
-        const float mid = 20.0f + 5.0f * std::sin(i / 4.0f);
-        bars << bar(20200101 + i, mid - 0.3f, mid + 0.7f, mid - 0.7f, mid + 0.3f);
-    }
+    const QVector<KlineDescModel> bars = sineBars(30, 20, 5, 4, 0.7f);
     setUpPane(pane, bars);
     QVERIFY(pane.maxIndex > 0 && pane.maxIndex < 29);
     QVERIFY(pane.minIndex > 0 && pane.minIndex < 29);
@@ -559,6 +569,112 @@ void tst_KlineView::signalMarkersStayInThePlotAndOffTheLabels()
     }
     // The middle sell keeps its place above its bar.
     QVERIFY(flipped >= 2 && flipped <= 4);
+}
+
+void tst_KlineView::extremeLabelsKeepOffTheSignalMarks_data()
+{
+    QTest::addColumn<int>("mark"); // KlineIcon: the mark of an Olvaro signal
+    QTest::addColumn<int>("extreme"); // the bar made the extreme one; -1 the wave's own
+    QTest::addColumn<QList<int>>("beside"); // the marked bars, from the extreme one
+    QTest::addColumn<QSize>("size"); // of the pane
+    const int bear = int(KlineIcon::Bear);
+    const int bull = int(KlineIcon::Bull);
+    const int reduce = int(KlineIcon::Minus);
+    const QSize pane(400, 300);
+    // A pool's K-line box in the smallest window.
+    const QSize box(246, 110);
+    QTest::newRow("bear on the bar after the highest") << bear << -1 << QList<int> { 1 } << pane;
+    QTest::newRow("bear on the highest bar") << bear << -1 << QList<int> { 0 } << pane;
+    QTest::newRow("bull on the bar after the lowest") << bull << -1 << QList<int> { 1 } << pane;
+    QTest::newRow("bull two bars after the lowest") << bull << -1 << QList<int> { 2 } << pane;
+    // The label stands left of a bar at the right edge.
+    QTest::newRow("bear two bars before the highest, at the right edge")
+        << bear << 37 << QList<int> { -2 } << pane;
+    QTest::newRow("bears on both bars before the highest, at the right edge of a box")
+        << bear << 38 << QList<int> { -1, -2 } << box;
+    // Too short for the reduce mark at either side of its bar.
+    QTest::newRow("reduce mark after the highest, in a box")
+        << reduce << 30 << QList<int> { 1 } << box;
+}
+
+// The marks of the Olvaro signals in a pool's K-line box: a bull or bear mark stands under its
+// bar's low or over its high, and an add or reduce mark, where neither side of its bar has the
+// room, at its usual side. A mark on a bar beside the highest (or lowest), at about its price,
+// covered the label's digits ("1?7.81"): the label takes the bar's other side, or a longer
+// leader, clear of every mark.
+void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
+{
+    QFETCH(int, mark);
+    QFETCH(int, extreme);
+    QFETCH(QList<int>, beside);
+    QFETCH(QSize, size);
+    const bool high = mark != int(KlineIcon::Bull);
+    KlineCandleView pane;
+    QVector<KlineDescModel> bars = sineBars(40, 120, 6, 5, 0.8f);
+    setUpPane(pane, bars);
+    pane.resize(size);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+    if (extreme >= 0) {
+        // Made the extreme by a yuan, at a price of whole ten cents ("128.10"), whose label is
+        // wider than its shortest form ("128.1").
+        const KlineDescModel &wave = bars.at(int(high ? pane.maxIndex : pane.minIndex));
+        if (high)
+            bars[extreme].high = std::round((wave.high + 1) * 10) / 10;
+        else
+            bars[extreme].low = std::round((wave.low - 1) * 10) / 10;
+    } else {
+        extreme = int(high ? pane.maxIndex : pane.minIndex);
+    }
+    QList<BullBearSimpleSignal> olvaro;
+    for (const int offset : beside) {
+        QVERIFY(extreme + offset > 2 && extreme + offset < 40);
+        // The marked bar reaches within a cent of the extreme.
+        KlineDescModel &marked = bars[extreme + offset];
+        if (offset != 0 && high)
+            marked.high = bars.at(extreme).high - 0.01f;
+        else if (offset != 0)
+            marked.low = bars.at(extreme).low + 0.01f;
+        BullBearSimpleSignal signal;
+        signal.eMarker = mark == int(KlineIcon::Minus) ? 2 : 0;
+        signal.eBullBear = mark == int(KlineIcon::Bull) ? 1 : 2;
+        signal.iDate = int(marked.date);
+        olvaro << signal;
+    }
+    pane.setKLineDesc(bars, true);
+    QCOMPARE(high ? pane.maxIndex : pane.minIndex, qint64(extreme));
+    pane.setShowBullBearLongBullSignal(true);
+    pane.setBullBearSimpleSignal(olvaro);
+
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    const KlineDescModel &at = bars.at(extreme);
+    const QString text = QString::number(high ? at.high : at.low, 'f', 2);
+    QRectF label;
+    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+        if (op.text == text)
+            label = QFontMetricsF(op.font).tightBoundingRect(op.text).translated(op.point);
+    }
+    QVERIFY(!label.isEmpty());
+    const QImage icon = klineIcon(KlineIcon(mark));
+    QList<QRectF> marks;
+    for (const RecordedOp &op : device.ops(RecordedOp::Image)) {
+        if (op.image == icon)
+            marks << op.rect;
+    }
+    QCOMPARE(marks.size(), beside.size());
+    for (const QRectF &drawn : marks) {
+        QVERIFY2(!drawn.intersects(label),
+            qPrintable(QStringLiteral("the mark at %1,%2 covers %3 at %4,%5")
+                           .arg(drawn.x())
+                           .arg(drawn.y())
+                           .arg(text)
+                           .arg(label.x())
+                           .arg(label.y())));
+    }
+    const QImage image = render(&pane);
+    QVERIFY(image.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/kline-mark-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
 }
 
 void tst_KlineView::emptyRangeDividesNothing()

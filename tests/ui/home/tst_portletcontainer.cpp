@@ -21,6 +21,7 @@
 #include "ui/home/rollnewsitemdelegate.h"
 #include "ui/home/rollnewsview.h"
 #include "ui/home/transcationview.h"
+#include "ui/market/itemdata.h"
 #include "ui/market/stocklistview.h"
 #include "widgets/simplemodel.h"
 #include "widgets/simplestocklistview.h"
@@ -94,12 +95,24 @@ private slots:
     void rankingSelectionFollowsTheStock_data();
     void rankingSelectionFollowsTheStock();
     void plateTable();
+    void plateTableShowsAnOrderOnceItHasOne_data();
+    void plateTableShowsAnOrderOnceItHasOne();
     void plateSelectionFollowsThePlate();
     void linkedWindowChartsPlateRows();
     void newsTile();
     void unusualTile();
 
 private:
+    // Stands the server's market at a moment (China time) of the fixtures' day until the guard
+    // returned goes.
+    auto standAt(QTime time)
+    {
+        m_session.fixture.tcp.setFixedClock(LocalServer::clockAt(
+            QDateTime(QDate::fromString(
+                          QString::number(HomeTesting::clock().date), QStringLiteral("yyyyMMdd")),
+                time, Qt::OffsetFromUTC, 8 * 3600)));
+        return qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
+    }
     std::unique_ptr<PortletContainer> makeTile(PortletPanelType kind, const QSize &size);
     std::unique_ptr<PortletContainer> makeRankingTile();
 
@@ -345,12 +358,7 @@ void tst_PortletContainer::rankingsAtTheDaysStart()
     QFETCH(int, field);
     QFETCH(QTime, time);
     QFETCH(bool, ranked);
-    const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime(
-        QDate::fromString(QString::number(HomeTesting::clock().date), QStringLiteral("yyyyMMdd")),
-        time, Qt::OffsetFromUTC, 8 * 3600));
-    m_session.fixture.tcp.setFixedClock(clock);
-    const auto restore
-        = qScopeGuard([this] { m_session.fixture.tcp.setFixedClock(HomeTesting::clock()); });
+    const auto restore = standAt(time);
     auto tile = makeTile(PortletPanelType(kind), QSize(601, 231));
     // Each list gets its model with its first ranking.
     QTRY_VERIFY_WITH_TIMEOUT(tile->leftList()->model() && tile->rightList()->model(), TIMEOUT);
@@ -573,6 +581,30 @@ void tst_PortletContainer::plateTable()
 
 // The fourth plate is chosen; by the next refresh the market has moved it to another row. The
 // highlight and Return stay with the plate, and the move reports nothing to the linked window.
+void tst_PortletContainer::plateTableShowsAnOrderOnceItHasOne_data()
+{
+    QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<bool>("ordered");
+    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true;
+}
+
+// Before the call auction no plate has a change: the plates come in the codes' order, listed to
+// be chosen still, under no arrow; the auction's indicative prices bring the order and the arrow.
+void tst_PortletContainer::plateTableShowsAnOrderOnceItHasOne()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, ordered);
+    const auto restore = standAt(time);
+    const auto tile = makeTile(PortletPlate, QSize(601, 414));
+    StockListView *table = tile->plateListView;
+    QTRY_VERIFY_WITH_TIMEOUT(!table->storedRows().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet();
+    QCOMPARE(table->sortField, 14);
+    QCOMPARE(table->sortArrowShown(), ordered);
+    QCOMPARE(table->cellData(0, 3).text == QLatin1String("--"), !ordered);
+}
+
 void tst_PortletContainer::plateSelectionFollowsThePlate()
 {
     const auto tile = makeTile(PortletPlate, QSize(601, 414));

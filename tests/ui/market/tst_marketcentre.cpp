@@ -88,6 +88,8 @@ private slots:
     void hotSpotChainReachesBothCharts();
     void hotSpotChartsFollowTheirCodes();
     void hotSpotChartsShowTheWholeDay();
+    void listsShowAnOrderOnceTheyHaveOne_data();
+    void listsShowAnOrderOnceTheyHaveOne();
     void selectionFollowsTheCodeThroughARefresh_data();
     void selectionFollowsTheCodeThroughARefresh();
     void refreshLeavesTheListWhereItStands_data();
@@ -506,6 +508,61 @@ void tst_MarketCentre::hotSpotChartsShowTheWholeDay()
         else
             panel->getStockInfo(PlateTypeBoards, 0);
     }
+}
+
+void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne_data()
+{
+    QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<bool>("ordered");
+    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true;
+}
+
+// Before the call auction no stock or plate has a change: the server lists them in the codes'
+// order, and the board list and the hot spot's lists show them so, to be chosen, under no sort
+// arrow. The auction's indicative prices bring the changes, and the arrows with them.
+void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne()
+{
+    QFETCH(QTime, time);
+    QFETCH(bool, ordered);
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    centre->stopTimer();
+    QVERIFY(board->sortArrowShown());
+
+    const Fixtures::MarketClock clock = LocalServer::clockAt(
+        QDateTime(QDate::fromString(QString::number(BoxTesting::Server::clock().date),
+                      QStringLiteral("yyyyMMdd")),
+            time, Qt::OffsetFromUTC, 8 * 3600));
+    session.settle();
+    session.server.server->setFixedClock(clock);
+    centre->refreshShownMode();
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(board->sortArrowShown(), ordered, kWait);
+    session.server.waitForQuiet();
+
+    session.settle();
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuoteSort"), 1));
+    QVERIFY(session.server.waitForCount(QStringLiteral("getPCQuotePlateStockListSort"), 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->memberRows().isEmpty(), kWait);
+    centre->stopTimer();
+    StockListView *plates = centre->hotSpotPlateList();
+    StockListView *members = centre->hotSpotStockList();
+    QTRY_COMPARE_WITH_TIMEOUT(plates->sortArrowShown(), ordered, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(members->sortArrowShown(), ordered, kWait);
+    session.server.waitForQuiet();
+    QCoreApplication::processEvents();
+    // Listed either way, the changes "--" or figures as the arrow says.
+    for (StockListView *list : { board, plates, members }) {
+        QVERIFY(list->model()->rowCount() > 0);
+        const int changeColumn = list == plates ? 3 : 4;
+        QCOMPARE(list->cellData(0, changeColumn).text == QLatin1String("--"), !ordered);
+    }
+    MarketTest::savePng(window->grab().toImage(),
+        QStringLiteral("hotspot-%1.png").arg(time.toString(QStringLiteral("hhmm"))));
 }
 
 void tst_MarketCentre::selectionFollowsTheCodeThroughARefresh_data()

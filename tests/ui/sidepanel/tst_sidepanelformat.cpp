@@ -37,19 +37,29 @@ void tst_SidePanelFormat::tickRowsFitTheHeight_data()
 {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("rows");
-    QTest::addRow("600: 17 px left") << 600 << 0;
-    QTest::addRow("606: 23 px count as a row") << 606 << 1;
-    QTest::addRow("610: one row and 2 px") << 610 << 1;
-    QTest::addRow("631: 48 px, the rest 23") << 631 << 2;
-    QTest::addRow("608: one row exactly") << 608 << 1;
-    QTest::addRow("short panel") << 400 << 0;
+    QTest::addColumn<int>("rowHeight"); // of the order book's levels and the trades
+    // The usual rows: b = height − 583 rows of 25 px, and one more for a rest over 22 px.
+    QTest::addRow("681: 98 px, the rest 23 counts as a row") << 681 << 4 << 25;
+    QTest::addRow("683: four rows exactly") << 683 << 4 << 25;
+    QTest::addRow("783: eight rows") << 783 << 8 << 25;
+    // Fewer than four trades in those: the levels and the trades close up to 20 px, b = height
+    // − 533 rows of 20 px, one more for a rest over 17 px.
+    QTest::addRow("680: three usual rows, seven closed up") << 680 << 7 << 20;
+    QTest::addRow("612, the smallest window: 79 px, the rest 19 counts") << 612 << 4 << 20;
+    QTest::addRow("610: three rows and 17 px") << 610 << 3 << 20;
+    QTest::addRow("533: none") << 533 << 0 << 20;
+    QTest::addRow("short panel") << 400 << 0 << 20;
 }
 
 void tst_SidePanelFormat::tickRowsFitTheHeight()
 {
     QFETCH(int, height);
     QFETCH(int, rows);
+    QFETCH(int, rowHeight);
     QCOMPARE(visibleTickRows(height), rows);
+    const StockPaneRows layout = stockPaneRows(height);
+    QCOMPARE(layout.row, rowHeight);
+    QCOMPARE(layout.tickTop(), 556 - 10 * (25 - rowHeight));
 }
 
 void tst_SidePanelFormat::tradesOfTheVisibleRows_data()
@@ -87,17 +97,22 @@ void tst_SidePanelFormat::orderBookHoverRows_data()
     QTest::addColumn<int>("y");
     QTest::addColumn<bool>("sealedUp");
     QTest::addColumn<bool>("sealedDown");
+    QTest::addColumn<int>("rowHeight");
     QTest::addColumn<int>("row");
-    QTest::addRow("above the book") << 99 << false << false << -1;
-    QTest::addRow("first sell row") << 100 << false << false << 0;
-    QTest::addRow("y 110") << 110 << false << false << 0;
-    QTest::addRow("y 110 sealed up") << 110 << true << false << -1;
-    QTest::addRow("best ask sealed down") << 224 << false << true << 4;
-    QTest::addRow("best bid") << 225 << false << false << 5;
-    QTest::addRow("best bid sealed down") << 225 << false << true << -1;
-    QTest::addRow("best bid sealed up") << 230 << true << false << 5;
-    QTest::addRow("last buy row") << 349 << false << false << 9;
-    QTest::addRow("below the book") << 350 << false << false << -1;
+    QTest::addRow("above the book") << 99 << false << false << 25 << -1;
+    QTest::addRow("first sell row") << 100 << false << false << 25 << 0;
+    QTest::addRow("y 110") << 110 << false << false << 25 << 0;
+    QTest::addRow("y 110 sealed up") << 110 << true << false << 25 << -1;
+    QTest::addRow("best ask sealed down") << 224 << false << true << 25 << 4;
+    QTest::addRow("best bid") << 225 << false << false << 25 << 5;
+    QTest::addRow("best bid sealed down") << 225 << false << true << 25 << -1;
+    QTest::addRow("best bid sealed up") << 230 << true << false << 25 << 5;
+    QTest::addRow("last buy row") << 349 << false << false << 25 << 9;
+    QTest::addRow("below the book") << 350 << false << false << 25 << -1;
+    QTest::addRow("closed up: best ask") << 199 << false << false << 20 << 4;
+    QTest::addRow("closed up: best bid") << 200 << false << false << 20 << 5;
+    QTest::addRow("closed up: last buy row") << 299 << false << false << 20 << 9;
+    QTest::addRow("closed up: below the book") << 300 << false << false << 20 << -1;
 }
 
 void tst_SidePanelFormat::orderBookHoverRows()
@@ -105,8 +120,11 @@ void tst_SidePanelFormat::orderBookHoverRows()
     QFETCH(int, y);
     QFETCH(bool, sealedUp);
     QFETCH(bool, sealedDown);
+    QFETCH(int, rowHeight);
     QFETCH(int, row);
-    QCOMPARE(orderBookRow(y, sealedUp, sealedDown), row);
+    StockPaneRows layout;
+    layout.row = rowHeight;
+    QCOMPARE(orderBookRow(y, sealedUp, sealedDown, layout), row);
 }
 
 void tst_SidePanelFormat::tickHoverRows_data()
@@ -114,16 +132,23 @@ void tst_SidePanelFormat::tickHoverRows_data()
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rowHeight");
     QTest::addColumn<int>("row");
-    QTest::addRow("above the list") << 557 << 8 << 50 << -1;
-    QTest::addRow("top edge") << 558 << 8 << 50 << 0;
-    QTest::addRow("shared edge goes up") << 583 << 8 << 50 << 0;
-    QTest::addRow("second row") << 584 << 8 << 50 << 1;
-    QTest::addRow("last row") << 757 << 8 << 50 << 7;
-    QTest::addRow("below the rows") << 758 << 8 << 50 << -1;
-    QTest::addRow("fewer trades than rows") << 620 << 8 << 2 << -1;
-    QTest::addRow("second of two trades") << 600 << 8 << 2 << 1;
-    QTest::addRow("no trades") << 560 << 8 << 0 << -1;
+    QTest::addRow("above the list") << 557 << 8 << 50 << 25 << -1;
+    QTest::addRow("top edge") << 558 << 8 << 50 << 25 << 0;
+    QTest::addRow("shared edge goes up") << 583 << 8 << 50 << 25 << 0;
+    QTest::addRow("second row") << 584 << 8 << 50 << 25 << 1;
+    QTest::addRow("last row") << 757 << 8 << 50 << 25 << 7;
+    QTest::addRow("below the rows") << 758 << 8 << 50 << 25 << -1;
+    QTest::addRow("fewer trades than rows") << 620 << 8 << 2 << 25 << -1;
+    QTest::addRow("second of two trades") << 600 << 8 << 2 << 25 << 1;
+    QTest::addRow("no trades") << 560 << 8 << 0 << 25 << -1;
+    // Closed up: the list's top at 506, rows of 20 px.
+    QTest::addRow("closed up: above the list") << 507 << 4 << 50 << 20 << -1;
+    QTest::addRow("closed up: top edge") << 508 << 4 << 50 << 20 << 0;
+    QTest::addRow("closed up: shared edge goes up") << 528 << 4 << 50 << 20 << 0;
+    QTest::addRow("closed up: last row") << 587 << 4 << 50 << 20 << 3;
+    QTest::addRow("closed up: below the rows") << 588 << 4 << 50 << 20 << -1;
 }
 
 void tst_SidePanelFormat::tickHoverRows()
@@ -131,8 +156,11 @@ void tst_SidePanelFormat::tickHoverRows()
     QFETCH(int, y);
     QFETCH(int, rows);
     QFETCH(int, count);
+    QFETCH(int, rowHeight);
     QFETCH(int, row);
-    QCOMPARE(tickRow(y, rows, count), row);
+    StockPaneRows layout;
+    layout.row = rowHeight;
+    QCOMPARE(tickRow(y, rows, count, layout), row);
 }
 
 void tst_SidePanelFormat::texts_data()

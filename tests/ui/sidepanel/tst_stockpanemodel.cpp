@@ -456,9 +456,14 @@ void tst_StockPaneModel::tradeRows_data()
                             << "12.35万" << Tone::Fall;
     QTest::addRow("three o'clock") << 150000 << 10.0f << qint64(5) << 1 << 1 << "15:00:00"
                                    << "5000" << Tone::Fall;
-    QTest::addRow("neither side takes the price's colour")
-        << 100000 << 10.5f << qint64(20) << 2 << 1 << "10:00:00"
-        << "2.10万" << Tone::Rise;
+    // The call auction's match is neither bought nor sold: neither side's colour, whichever way
+    // its price went.
+    QTest::addRow("neither side, the price up")
+        << 92500 << 10.5f << qint64(20) << 2 << 1 << "09:25:00"
+        << "2.10万" << Tone::Neutral;
+    QTest::addRow("neither side, the price down")
+        << 92500 << 9.5f << qint64(20) << 2 << 0 << "09:25:00"
+        << "20" << Tone::Neutral;
     QTest::addRow("unchanged price, neither side")
         << 100000 << 10.0f << qint64(0) << 2 << 0 << "10:00:00"
         << "0" << Tone::Neutral;

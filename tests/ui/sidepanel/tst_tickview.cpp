@@ -402,17 +402,18 @@ void tst_TickView::theAuctionTradesOnlyAtItsMatch()
     QCOMPARE(view.trades().first().volume, listed.first().volume);
 
     // The match is neither bought nor sold, in the window as in the side panel's list of the
-    // server's trades: no arrow, its volume in its price's colour.
+    // server's trades: no arrow, and its volume in neither side's colour, also when its price is
+    // below the previous close (here, one a yuan above it) and drawn in the fall colour.
     QCOMPARE(TickDescAdapter::sideOf(view.trades().first().sellSide), TradeSide::Neither);
     TickReq all;
     all.sDtSecCode = code;
     all.iCount = 10;
     const QList<TickDesc> ticks = Fixtures::tickReply(all, match).vTickDesc;
     QCOMPARE(ticks.size(), 1);
-    const float preClose
-        = Fixtures::market().day(*Fixtures::market().security(code), closed().date).preClose;
+    const float preClose = ticks.first().fPrice + 1.0f;
     const TickRowTexts listRow = StockPaneModel::tickRow(ticks.first(), preClose, 0);
-    QCOMPARE(listRow.volume.tone, listRow.price.tone);
+    QCOMPARE(listRow.price.tone, Tone::Fall);
+    QCOMPARE(listRow.volume.tone, Tone::Neutral);
     view.setPrevClose(preClose);
     RecordingPaintDevice device(view.size());
     {
@@ -421,11 +422,12 @@ void tst_TickView::theAuctionTradesOnlyAtItsMatch()
     }
     QCOMPARE(device.ops(RecordedOp::Image).size(), 0);
     const SidePanelPalette palette = SidePanelPalette::current();
+    QVERIFY(palette[Tone::Neutral] != palette[Tone::Fall]);
     const QString volume = SidePanelFormat::tickVolumeText(listed.first().volume);
     bool painted = false;
     for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
         if (op.text == volume && op.point.y() > 55) {
-            QCOMPARE(op.pen.color(), palette[listRow.price.tone]);
+            QCOMPARE(op.pen.color(), palette[Tone::Neutral]);
             painted = true;
         }
     }

@@ -68,6 +68,7 @@ private slots:
 
     void analysisFirstReplySortsByChangeOnce();
     void analysisTickBeforeAnyReply();
+    void analysisArrowOnceTheRowsHaveAnOrder();
     void analysisSectionClicks_data();
     void analysisSectionClicks();
     void analysisPushAndDoubleClick();
@@ -192,6 +193,48 @@ void tst_StrategySidePages::analysisTickBeforeAnyReply()
     QCOMPARE(sent.at(1).eSortDir, 0);
     QVERIFY(page->refreshTimer()->isActive());
     QCOMPARE(page->refreshTimer()->interval(), MarketAnalysisPanel::kRefreshMs);
+    server.waitForQuiet();
+}
+
+// Before the call auction no stock has a change: the server lists the stocks in the codes'
+// order, and the page shows them so, with "--" under no arrow. The auction's indicative prices
+// bring the changes, and the next refresh the arrow; a column with figures already (the trend
+// tags) shows its arrow at once.
+void tst_StrategySidePages::analysisArrowOnceTheRowsHaveAnOrder()
+{
+    Fixtures::MarketClock early = BoxTesting::Server::clock();
+    early.minutesElapsed = 0;
+    server.server->setFixedClock(early);
+    const auto restore
+        = qScopeGuard([this] { server.server->setFixedClock(BoxTesting::Server::clock()); });
+    auto page = openAnalysis();
+    page->refreshTimer()->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(page->sortSection() == 3, BoxTesting::Server::TIMEOUT);
+    server.waitForQuiet();
+    const MarketAnalysisOtherModel *model = page->model();
+    QVERIFY(model->rowCount() > 10);
+    QCOMPARE(model->index(0, MarketAnalysisOtherModel::ChangeColumn).data().toString(),
+        QStringLiteral("--"));
+    QVERIFY(!page->sortArrowShown());
+    SimpleStockHeaderView *header = page->table()->horizontalHeader();
+    // The title stands where a title measured from the right stands without the arrow.
+    QCOMPARE(header->offset(3), QVector3D(10, 1, SimpleStockHeaderView::OFFSET_RIGHT));
+    QVERIFY(page->grab().save(screens() + QStringLiteral("/marketanalysis-before-the-open.png")));
+
+    emit header->sectionClicked(MarketAnalysisOtherModel::ShortTrendColumn);
+    QVERIFY(page->sortArrowShown());
+    emit header->sectionClicked(MarketAnalysisOtherModel::ChangeColumn);
+    QVERIFY(!page->sortArrowShown());
+    server.waitForQuiet();
+
+    Fixtures::MarketClock auction = early;
+    auction.auctionSecond = (9 * 60 + 20) * 60;
+    server.server->setFixedClock(auction);
+    page->onTimeOut();
+    QTRY_VERIFY_WITH_TIMEOUT(page->sortArrowShown(), BoxTesting::Server::TIMEOUT);
+    QCOMPARE(header->offset(3), QVector3D(20, 1, SimpleStockHeaderView::OFFSET_RIGHT));
+    QVERIFY(model->index(0, MarketAnalysisOtherModel::ChangeColumn).data().toString()
+        != QLatin1String("--"));
     server.waitForQuiet();
 }
 
@@ -448,15 +491,19 @@ void tst_StrategySidePages::analysisTitlesWhole_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("sorted");
-    // The page in the smallest window and in one of 1280 × 720.
+    // The page in the smallest window and in one of 1280 × 720; and narrower than its columns
+    // need, which it then scrolls sideways (the smallest window may, with the program's fonts).
     QTest::newRow("smallest, by change") << QSize(976, 590) << 3;
     QTest::newRow("smallest, by the long trend") << QSize(976, 590) << 5;
     QTest::newRow("1280, by change") << QSize(1232, 670) << 3;
     QTest::newRow("1280, by the long trend") << QSize(1232, 670) << 5;
+    QTest::newRow("narrower than its columns, by change") << QSize(640, 590) << 3;
 }
 
-// Every title of the header is painted whole, none cut to "…", inside its column and clear of
-// the sort arrow; the columns fill the table's width.
+// Every title of the header is painted whole, none cut to "…", inside its column and clear of the
+// sort arrow, and stands 16 pixels or more from the title before it ("股票名称股票代码" read as one
+// title where the columns had no room beyond their needs); the columns fill the table's width
+// where it has the room.
 void tst_StrategySidePages::analysisTitlesWhole()
 {
     QFETCH(QSize, size);
@@ -470,7 +517,15 @@ void tst_StrategySidePages::analysisTitlesWhole()
         emit page.table()->horizontalHeader()->sectionClicked(sorted);
     QCOMPARE(page.sortSection(), sorted);
     SimpleStockHeaderView *header = page.table()->horizontalHeader();
-    QTRY_COMPARE_WITH_TIMEOUT(header->length(), page.table()->viewport()->width(), 60000);
+    // The columns have room to spare at 1280; in a narrower page they may need more than its
+    // width.
+    const bool fills = size.width() > 1000;
+    if (fills)
+        QTRY_COMPARE_WITH_TIMEOUT(header->length(), page.table()->viewport()->width(), 60000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(header->length() >= page.table()->viewport()->width(), 60000);
+    if (size.width() < 900)
+        QVERIFY(header->length() > page.table()->viewport()->width());
     RecordingPaintDevice device(header->viewport()->size());
     {
         QPainter painter(&device);
@@ -488,7 +543,25 @@ void tst_StrategySidePages::analysisTitlesWhole()
         if (section == sorted)
             QVERIFY2(end <= left + header->sectionSize(section) - 9 - 8, qPrintable(op.text));
     }
-    QCOMPARE(shown, header->title());
+    // Each title 16 pixels or more from the one before, as the header lays them out in their
+    // face: from the column's left edge, or its right edge (past the arrow of the sorted one).
+    int previousEnd = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        const QVector3D offset = header->offset(section);
+        const int left = header->sectionPosition(section);
+        const int start = int(offset.z()) == SimpleStockHeaderView::OFFSET_LEFT
+            ? left + int(offset.x())
+            : left + header->sectionSize(section) - int(offset.x()) - header->titleWidth(section);
+        if (section > 0)
+            QVERIFY2(start - previousEnd >= 16, qPrintable(header->title().at(section)));
+        previousEnd = start + header->titleWidth(section);
+    }
+    // Those of the columns in view, in order; all of them where the columns fit.
+    QVERIFY(shown.size() > 5);
+    QCOMPARE(shown,
+        header->length() == page.table()->viewport()->width()
+            ? header->title()
+            : header->title().mid(0, shown.size()));
     server.waitForQuiet();
 }
 
@@ -513,7 +586,7 @@ void tst_StrategySidePages::analysisFiguresStayInTheirColumns()
     QTRY_VERIFY_WITH_TIMEOUT(page.sortSection() == 3, BoxTesting::Server::TIMEOUT);
     SimpleStockTable *table = page.table();
     SimpleStockHeaderView *header = table->horizontalHeader();
-    QTRY_COMPARE_WITH_TIMEOUT(header->length(), table->viewport()->width(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(header->length() >= table->viewport()->width(), 60000);
     RecordingPaintDevice device(table->viewport()->size());
     {
         QPainter painter(&device);
