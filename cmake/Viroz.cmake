@@ -4,8 +4,10 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
 endif()
 
-# ccache: keyed on paths relative to the source root, so that a fresh clone in another folder
-# (as CI makes) hits the compilations of earlier builds on this machine. Depend mode keys a
+# ccache: keyed on paths relative to the source root, so that a new build tree of the same folder
+# hits the compilations of earlier ones. A clone in another folder hits little: the unity batches
+# that CMake writes name their sources by absolute path, and the tests' precompiled header is
+# named so too. Depend mode keys a
 # compilation on the headers the compiler reports rather than on its preprocessed text: ccache
 # then does not run the preprocessor, which cost a build with an empty cache a quarter more time.
 # Sources compiled with a precompiled header (the tests) are the exception: ccache leaves depend
