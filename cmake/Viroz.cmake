@@ -192,7 +192,7 @@ function(viroz_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  viroz_usage_key(usage ${ARG_LIBS} Qt5::Test)
+  viroz_usage_key(usage ${ARG_LIBS} viroz::testcommon Qt5::Test)
   get_property(pch_owner GLOBAL PROPERTY VIROZ_TEST_PCH_${usage})
   foreach(source ${tests})
     get_filename_component(base ${source} NAME_WE)
@@ -222,7 +222,7 @@ function(viroz_tests)
     # A test's own code is glue around the libraries it tests, which keep their optimisation;
     # optimising it would take most of its compile time and save the run next to nothing.
     target_compile_options(${target} PRIVATE -O0)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt5::Test)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} viroz::testcommon Qt5::Test)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     # The first test of its usage key builds the header, the others reuse it: nothing in this
     # loop may give one test compile flags that the others lack.

@@ -1,6 +1,7 @@
 #include "app/heartbeatcollector.h"
 #include "app/heartbeatdevice.h"
 #include "app/linuxheartbeatdevice.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 
 #include <QCryptographicHash>
@@ -38,7 +39,7 @@ QString md5(const QString &text)
 
 } // namespace
 
-class tst_HeartbeatCollector : public QObject
+class tst_HeartbeatCollector : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "app/apptesting.h"
 #include "app/keyboardfairy.h"
+#include "common/testcase.h"
 #include "widgets/keyboarditemdelegate.h"
 #include "widgets/searchlist.h"
 
@@ -57,7 +58,7 @@ QStringList codesOf(const QList<SecCodeModel> &rows)
 
 } // namespace
 
-class tst_KeyboardFairy : public QObject
+class tst_KeyboardFairy : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

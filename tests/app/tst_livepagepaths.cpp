@@ -5,6 +5,7 @@
 
 #include "app/keyboardfairy.h"
 #include "app/livepagestesting.h"
+#include "common/testcase.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
 #include "domain/pushmessage.h"
@@ -60,7 +61,7 @@ QStringList visibleTexts(const QAbstractItemView *view)
 
 } // namespace
 
-class tst_LivePagePaths : public QObject, public Fixture
+class tst_LivePagePaths : public Viroz::Test::TestCase, public Fixture
 {
     Q_OBJECT
 
@@ -124,6 +125,9 @@ void tst_LivePagePaths::initTestCase()
 
 void tst_LivePagePaths::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(openWindow());
     static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
     QApplication::setActiveWindow(m_window.get());
@@ -132,6 +136,8 @@ void tst_LivePagePaths::init()
 
 void tst_LivePagePaths::cleanup()
 {
+    endStep();
+
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     closeWindow();
 }

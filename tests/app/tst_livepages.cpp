@@ -4,19 +4,29 @@
 
 #include "app/applicationshell.h"
 #include "app/livepagestesting.h"
+#include "common/testcase.h"
 
 using namespace Viroz;
 using namespace LivePagesTesting;
 
-class tst_LivePages : public QObject, public Fixture
+class tst_LivePages : public Viroz::Test::TestCase, public Fixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(startSession()); }
     void cleanupTestCase() { stopSession(); }
-    void init() { QVERIFY(openWindow()); }
-    void cleanup() { closeWindow(); }
+    void init()
+    {
+        if (!startStep())
+            return;
+        QVERIFY(openWindow());
+    }
+    void cleanup()
+    {
+        endStep();
+        closeWindow();
+    }
 
     void shownPageAsksAgainOncePerReconnection_data();
     void shownPageAsksAgainOncePerReconnection();

@@ -3,19 +3,29 @@
 // of the codes it holds itself.
 
 #include "app/livepagestesting.h"
+#include "common/testcase.h"
 
 using namespace Viroz;
 using namespace LivePagesTesting;
 
-class tst_LivePageSteps : public QObject, public Fixture
+class tst_LivePageSteps : public Viroz::Test::TestCase, public Fixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(startSession()); }
     void cleanupTestCase() { stopSession(); }
-    void init() { QVERIFY(openWindow()); }
-    void cleanup() { closeWindow(); }
+    void init()
+    {
+        if (!startStep())
+            return;
+        QVERIFY(openWindow());
+    }
+    void cleanup()
+    {
+        endStep();
+        closeWindow();
+    }
 
     void linkedWindowFollowsThePickAcrossReturns();
     void linkedWindowFollowsAClickOnTheRowAlreadyChosen();

@@ -5,6 +5,7 @@
 #include "app/timecontrol.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/eventmanager.h"
 #include "core/tokennotrecognizedevent.h"
 #include "domain/accountticket.h"
@@ -57,7 +58,7 @@ bool connected()
 
 } // namespace
 
-class tst_MainWindow : public QObject
+class tst_MainWindow : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -112,6 +113,9 @@ void tst_MainWindow::initTestCase()
 
 void tst_MainWindow::init()
 {
+    if (!startStep())
+        return;
+
     SignInResult result;
     result.login.accountName = QStringLiteral("13800000001");
     result.account = new Account;
@@ -134,6 +138,8 @@ void tst_MainWindow::init()
 
 void tst_MainWindow::cleanup()
 {
+    endStep();
+
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);

@@ -1,4 +1,5 @@
 #include "apptesting.h"
+#include "common/testcase.h"
 #include "sessionwindow.h"
 
 #include "app/heartbeatdevice.h"
@@ -51,7 +52,7 @@ bool press(MainWindow &window, int key, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-class tst_MainWindowBar : public QObject
+class tst_MainWindowBar : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "domain/accountticket.h"
 #include "domain/pushmessage.h"
 #include "login/sessionstart.h"
@@ -51,7 +52,7 @@ SecCodeModel functionCode(const QString &code)
 
 } // namespace
 
-class tst_MainWindowMarket : public QObject
+class tst_MainWindowMarket : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -88,6 +89,9 @@ void tst_MainWindowMarket::cleanupTestCase()
 
 void tst_MainWindowMarket::init()
 {
+    if (!startStep())
+        return;
+
     SignInResult result;
     result.login.accountName = QStringLiteral("13800000001");
     result.account = new Account;
@@ -109,6 +113,8 @@ void tst_MainWindowMarket::init()
 
 void tst_MainWindowMarket::cleanup()
 {
+    endStep();
+
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), kWait);

@@ -7,6 +7,7 @@
 #include "app/sessionwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
 #include "core/stockutil.h"
@@ -196,7 +197,7 @@ bool settled(const MainWindow &w)
 
 } // namespace
 
-class tst_MainWindowQuote : public QObject
+class tst_MainWindowQuote : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -249,6 +250,9 @@ void tst_MainWindowQuote::initTestCase()
 
 void tst_MainWindowQuote::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(beginDemoSession(m_server));
     m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -256,6 +260,8 @@ void tst_MainWindowQuote::init()
 
 void tst_MainWindowQuote::cleanup()
 {
+    endStep();
+
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     m_window.reset();
     SessionStart::end();

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "domain/secquote.h"
 #include "fixtures/signalfixtures.h"
 #include "fixtures/syntheticmarket.h"
@@ -46,7 +47,7 @@ constexpr int kSignalListWait = 90000;
 
 } // namespace
 
-class tst_MainWindowStrategy : public QObject
+class tst_MainWindowStrategy : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -69,6 +70,9 @@ private:
 
 void tst_MainWindowStrategy::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(beginDemoSession(m_server));
     m_window = quietWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -76,6 +80,8 @@ void tst_MainWindowStrategy::init()
 
 void tst_MainWindowStrategy::cleanup()
 {
+    endStep();
+
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);

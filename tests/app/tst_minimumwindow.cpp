@@ -8,6 +8,7 @@
 #include "app/sessionwindow.h"
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/constants.h"
 #include "core/marketclock.h"
 #include "fixtures/syntheticmarket.h"
@@ -361,7 +362,7 @@ QStringList textsCutAtTheRight(QWidget *page)
 
 } // namespace
 
-class tst_MinimumWindow : public QObject
+class tst_MinimumWindow : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -420,6 +421,9 @@ void tst_MinimumWindow::initTestCase()
 
 void tst_MinimumWindow::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(beginDemoSession(m_server));
     m_window = quietWindow();
     m_window->resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
@@ -432,6 +436,8 @@ void tst_MinimumWindow::init()
 
 void tst_MinimumWindow::cleanup()
 {
+    endStep();
+
     MarketClock::setSource({});
     m_window.reset();
     SessionStart::end();

@@ -1,11 +1,12 @@
 #include "app/sleepwakemonitor.h"
+#include "common/testcase.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace Viroz;
 
-class tst_SleepWakeMonitor : public QObject
+class tst_SleepWakeMonitor : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

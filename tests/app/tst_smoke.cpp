@@ -2,6 +2,7 @@
 #include "app/keyboardfairy.h"
 #include "app/mainwindow.h"
 #include "app/webviewinqt.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "core/globalapplication.h"
 #include "localserver/restservice.h"
@@ -93,7 +94,7 @@ QByteArray fileBytes(const QString &path)
 
 // The program as main() runs it, against the local server: sign in with the demo user, find the
 // main window, switch account, sign in again and leave through the close question.
-class tst_Smoke : public QObject
+class tst_Smoke : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "domain/accountticket.h"
 #include "fixtures/quotefixtures.h"
 #include "login/sessionstart.h"
@@ -25,7 +26,7 @@
 
 using namespace Viroz;
 
-class tst_TickWindow : public QObject
+class tst_TickWindow : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -47,6 +48,9 @@ void tst_TickWindow::initTestCase()
 
 void tst_TickWindow::init()
 {
+    if (!startStep())
+        return;
+
     Fixtures::MarketClock clock;
     clock.minutesElapsed = 120;
     m_server.tcp.setFixedClock(clock);
@@ -73,6 +77,8 @@ void tst_TickWindow::init()
 
 void tst_TickWindow::cleanup()
 {
+    endStep();
+
     m_window.reset();
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), 60000);

@@ -1,10 +1,11 @@
 #include "app/timecontrol.h"
+#include "common/testcase.h"
 
 #include <QtTest>
 
 using namespace Viroz;
 
-class tst_TimeControl : public QObject
+class tst_TimeControl : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 #include "app/webenginewall.h"
 #include "cache/account.h"
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "core/periodiclogsummary.h"
 #include "domain/accountticket.h"
 
@@ -58,7 +59,7 @@ private:
 
 } // namespace
 
-class tst_WebBridge : public QObject
+class tst_WebBridge : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -95,6 +96,9 @@ private:
 
 void tst_WebBridge::init()
 {
+    if (!startStep())
+        return;
+
     m_account = Account();
     m_account.iAccountId = 42;
     m_account.sAccessToken = QStringLiteral("T0k");

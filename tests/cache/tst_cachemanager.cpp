@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 
 #include <QColor>
@@ -47,7 +48,7 @@ void setEnvironment(CacheManager *cache, int flag)
 
 } // namespace
 
-class tst_CacheManager : public QObject
+class tst_CacheManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -85,6 +86,8 @@ void tst_CacheManager::initTestCase()
 
 void tst_CacheManager::cleanup()
 {
+    endStep();
+
     DeploymentSettings::setSettingsFile(QString());
 }
 

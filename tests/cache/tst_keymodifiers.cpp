@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/globalapplication.h"
 
 #include <QKeyEvent>
@@ -26,7 +27,7 @@ void deliver(QObject *receiver, QEvent::Type type, int key, Qt::KeyboardModifier
 
 // The application object sees every key event first; the cache manager's field, which the
 // charts read for wheel zoom, must follow it.
-class tst_KeyModifiers : public QObject
+class tst_KeyModifiers : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

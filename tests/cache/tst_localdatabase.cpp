@@ -1,5 +1,6 @@
 #include "cache/localdatabase.h"
 #include "cache/sqltransaction.h"
+#include "common/testcase.h"
 #include "core/constants.h"
 
 #include <QDir>
@@ -91,7 +92,7 @@ QStringList oldLayout()
 
 } // namespace
 
-class tst_LocalDatabase : public QObject
+class tst_LocalDatabase : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "cache/localdatabase.h"
 #include "cache/recentstockstore.h"
+#include "common/testcase.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +24,7 @@ int rowCount(LocalDatabase &database, int uid)
 
 } // namespace
 
-class tst_RecentStockStore : public QObject
+class tst_RecentStockStore : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -54,6 +55,9 @@ void tst_RecentStockStore::initTestCase()
 
 void tst_RecentStockStore::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(m_database.exec(QStringLiteral("DELETE FROM recentStockInfo")));
     QVERIFY(m_database.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")));
 }

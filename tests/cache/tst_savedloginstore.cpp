@@ -1,5 +1,6 @@
 #include "cache/localdatabase.h"
 #include "cache/savedloginstore.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "core/des.h"
 
@@ -44,7 +45,7 @@ const QString kKnownToken = QStringLiteral("iqxV1BWSmcEoSIUbSDcQ8fXCbUTqKgRY");
 
 } // namespace
 
-class tst_SavedLoginStore : public QObject
+class tst_SavedLoginStore : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -76,6 +77,9 @@ void tst_SavedLoginStore::initTestCase()
 
 void tst_SavedLoginStore::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(m_database.exec(QStringLiteral("DELETE FROM aaa")));
 }
 

@@ -1,5 +1,6 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/eventmanager.h"
 #include "core/notificationmanager.h"
 #include "core/uplimitevent.h"
@@ -69,7 +70,7 @@ userSettingParamModel gapSetting(const QString &value)
 
 } // namespace
 
-class tst_UserSettings : public QObject
+class tst_UserSettings : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -102,6 +103,9 @@ void tst_UserSettings::initTestCase()
 
 void tst_UserSettings::init()
 {
+    if (!startStep())
+        return;
+
     QVERIFY(m_cache->localDatabase.exec(QStringLiteral("DELETE FROM userSettings")));
     QVERIFY(m_cache->localDatabase.exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse")));
     m_cache->userSettingsCache.clear();

@@ -2,6 +2,7 @@
 #include "cache/cachemanager.h"
 #include "cache/portfoliotransport.h"
 #include "cache/storedentry.h"
+#include "common/testcase.h"
 #include "core/eventmanager.h"
 #include "core/optionalstockevent.h"
 #include "core/saveportfolioevent.h"
@@ -237,7 +238,7 @@ int editThenDie(int argc, char *argv[])
 
 } // namespace
 
-class tst_WatchListStore : public QObject
+class tst_WatchListStore : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -300,6 +301,9 @@ void tst_WatchListStore::initTestCase()
 
 void tst_WatchListStore::init()
 {
+    if (!startStep())
+        return;
+
     for (const char *table : { "proSecInfo", "subjectInfo", "groupInfoNew", "groupSecInfoNew",
              "optionalStockVersion", "heldWatchListEdit" })
         QVERIFY(m_cache->localDatabase.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table)));

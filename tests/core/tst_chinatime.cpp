@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/marketday.h"
 
@@ -8,7 +9,7 @@
 
 using namespace Viroz;
 
-class tst_ChinaTime : public QObject
+class tst_ChinaTime : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

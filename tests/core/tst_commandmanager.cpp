@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/action.h"
 #include "core/commandmanager.h"
 #include "core/historycommand.h"
@@ -34,7 +35,7 @@ QString q(const std::string &text)
 
 } // namespace
 
-class TestCommandManager : public QObject
+class TestCommandManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 
 #include <QFile>
@@ -18,12 +19,16 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
-class TestDeploymentSettings : public QObject
+class TestDeploymentSettings : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { DeploymentSettings::setSettingsFile(QString()); }
+    void cleanup()
+    {
+        endStep();
+        DeploymentSettings::setSettingsFile(QString());
+    }
 
     void shippedDefaults()
     {

@@ -1,9 +1,10 @@
+#include "common/testcase.h"
 #include "core/des.h"
 #include "core/tc_des.h"
 
 #include <QTest>
 
-class TestDes : public QObject
+class TestDes : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/environmentbase.h"
 #include "core/environmentinfo.h"
 #include "core/environmentoflinux.h"
@@ -90,7 +91,7 @@ public:
 
 } // namespace
 
-class TestEnvironmentInfo : public QObject
+class TestEnvironmentInfo : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

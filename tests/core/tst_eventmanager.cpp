@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/eventmanager.h"
 #include "core/optionalstockevent.h"
 
@@ -87,18 +88,23 @@ public:
 
 } // namespace
 
-class TestEventManager : public QObject
+class TestEventManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
     void init()
     {
+        if (!startStep())
+            return;
+
         EventManager::instance()->release();
         CountingEvent::clones = 0;
     }
     void cleanup()
     {
+        endStep();
+
         EventManager::instance()->release();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(CountingEvent::alive.load(), 0);

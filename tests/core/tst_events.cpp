@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/investcircletipevent.h"
 #include "core/investrunlampevent.h"
 #include "core/loginevent.h"
@@ -36,7 +37,7 @@ std::unique_ptr<T> cloneAs(const Event &event)
 
 } // namespace
 
-class TestEvents : public QObject
+class TestEvents : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/globalapplication.h"
 #include "core/mainwindowinterface.h"
@@ -76,7 +77,7 @@ GlobalApplication *app()
 
 Q_DECLARE_METATYPE(Receiver)
 
-class TestGlobalApplication : public QObject
+class TestGlobalApplication : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

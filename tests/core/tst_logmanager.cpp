@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/logmanager.h"
 
 #include "core/deploymentsettings.h"
@@ -65,12 +66,16 @@ void collectDebug(QtMsgType, const QMessageLogContext &, const QString &message)
 
 } // namespace
 
-class TestLogManager : public QObject
+class TestLogManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { ShutDownLog4QtByCoding(); }
+    void cleanup()
+    {
+        endStep();
+        ShutDownLog4QtByCoding();
+    }
 
     void writesBannersAndEachLineOnce();
     void keepsChineseTextInFileAndOnConsole();

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/notificationmanager.h"
 
 #include <QSignalSpy>
@@ -5,7 +6,7 @@
 
 using Viroz::notificationmanager;
 
-class TestNotificationManager : public QObject
+class TestNotificationManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,13 +1,14 @@
 // The summary of lines that someone outside can have written at will: the first of each kind
 // in a period in full, the rest counted and handed to the writer once the period is over.
 
+#include "common/testcase.h"
 #include "core/periodiclogsummary.h"
 
 #include <QtTest>
 
 using namespace Viroz;
 
-class tst_PeriodicLogSummary : public QObject
+class tst_PeriodicLogSummary : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

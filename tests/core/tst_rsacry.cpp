@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/rsacry.h"
 
 #include <QTemporaryDir>
@@ -62,7 +63,7 @@ std::unique_ptr<QByteArray> decrypt(EVP_PKEY *key, const QByteArray &cipher)
 
 } // namespace
 
-class TestRsaCry : public QObject
+class TestRsaCry : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/socketwrite.h"
 
 #include <QTcpServer>
@@ -8,7 +9,7 @@
 
 using namespace Viroz;
 
-class TestSocketWrite : public QObject
+class TestSocketWrite : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

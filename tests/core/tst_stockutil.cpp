@@ -1,10 +1,11 @@
+#include "common/testcase.h"
 #include "core/stockutil.h"
 
 #include <QtTest>
 
 using Viroz::StockUtil;
 
-class TestStockUtil : public QObject
+class TestStockUtil : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/taskpool.h"
 
 #include <QThread>
@@ -21,7 +22,7 @@ struct Tracked
 
 } // namespace
 
-class TestTaskPool : public QObject
+class TestTaskPool : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

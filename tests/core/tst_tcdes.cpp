@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/tc_des.h"
 
 #include <QTest>
@@ -64,7 +65,7 @@ QByteArray decrypt(const QByteArray &key, const QByteArray &data)
 
 } // namespace
 
-class TestTcDes : public QObject
+class TestTcDes : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // Pins the exact bytes of large replies and what the decoder makes of damaged copies of them, so
 // that work on the codec's speed cannot change a byte on the wire or a decoding outcome.
 
+#include "common/testcase.h"
 #include "domain/kline.h"
 #include "domain/quotesort.h"
 #include "tars/mapprotolite.h"
@@ -203,7 +204,7 @@ QByteArray damagedOutcomes(const QByteArray &frame, int stride)
 
 } // namespace
 
-class TestGoldenFrames : public QObject
+class TestGoldenFrames : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

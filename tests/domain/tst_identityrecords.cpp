@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "common/testcase.h"
 #include "domain/accountticket.h"
 #include "domain/clientidentity.h"
 #include "domain/heartbeat.h"
@@ -24,7 +25,7 @@ const QString kAppId = QStringLiteral("com.viroz.desktop");
 
 } // namespace
 
-class TestIdentityRecords : public QObject
+class TestIdentityRecords : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

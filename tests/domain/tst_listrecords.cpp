@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "common/testcase.h"
 #include "domain/baseinfo.h"
 #include "domain/commonsearch.h"
 #include "domain/earneffect.h"
@@ -27,7 +28,7 @@ using IntTextMap = QMap<int32_t, QString>;
 
 } // namespace
 
-class TestListRecords : public QObject
+class TestListRecords : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "common/testcase.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
 #include "domain/tick.h"
@@ -53,7 +54,7 @@ QByteArray defaultOtherData()
 
 } // namespace
 
-class TestQuoteRecords : public QObject
+class TestQuoteRecords : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // added later cannot silently miss the generic encode/decode check.
 
 #include "common/sourcedir.h"
+#include "common/testcase.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ QSet<QString> testedRecords()
 
 } // namespace
 
-class TestRecordCatalog : public QObject
+class TestRecordCatalog : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "domain/SecInfo.pb.h"
 #include "domain/newprosecinfo.h"
 
@@ -24,7 +25,7 @@ bool parse(google::protobuf::MessageLite &message, const QByteArray &bytes)
 
 } // namespace
 
-class TestSecInfo : public QObject
+class TestSecInfo : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "common/testcase.h"
 #include "domain/bullbeartrend.h"
 #include "domain/capitalddz.h"
 #include "domain/capitalflow.h"
@@ -33,7 +34,7 @@ QByteArray floatZero(int count)
 
 } // namespace
 
-class TestSignalRecords : public QObject
+class TestSignalRecords : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

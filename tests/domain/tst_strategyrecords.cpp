@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "common/testcase.h"
 #include "domain/chipdist.h"
 #include "domain/duokong.h"
 #include "domain/longshorttag.h"
@@ -71,7 +72,7 @@ SecQuote quote(float now, float preClose)
 
 } // namespace
 
-class TestStrategyRecords : public QObject
+class TestStrategyRecords : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

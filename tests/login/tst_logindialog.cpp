@@ -1,6 +1,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "cache/savedloginstore.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
@@ -50,7 +51,7 @@ QList<QVariant> signIn(LoginDialog &dialog, const QString &phone, const QString 
 
 } // namespace
 
-class tst_LoginDialog : public QObject
+class tst_LoginDialog : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -94,6 +95,8 @@ void tst_LoginDialog::initTestCase()
 
 void tst_LoginDialog::cleanup()
 {
+    endStep();
+
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
 }

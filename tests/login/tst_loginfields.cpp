@@ -1,6 +1,7 @@
 // The sign-in window's pieces that need no server: the checks of its forms, the picture code,
 // the SMS-code button's countdown and the QR symbol.
 
+#include "common/testcase.h"
 #include "login/accountform.h"
 #include "login/loginfieldcheck.h"
 #include "login/passwordform.h"
@@ -42,7 +43,7 @@ bool finderAt(const QrSymbol &symbol, int left, int top)
 
 } // namespace
 
-class tst_LoginFields : public QObject
+class tst_LoginFields : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "localserver/restservice.h"
 #include "login/accountform.h"
@@ -112,7 +113,7 @@ void openInto(LoginDialog &dialog, QPointer<View> &view)
 
 } // namespace
 
-class tst_LoginForms : public QObject
+class tst_LoginForms : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -184,6 +185,8 @@ void tst_LoginForms::cleanupTestCase()
 
 void tst_LoginForms::cleanup()
 {
+    endStep();
+
     m_server.http->setFault(HttpServer::Fault::None);
     service().setClock(nullptr);
     CacheManager *cache = CacheManager::instance();

@@ -1,4 +1,5 @@
 #include "common/recordtesting.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "model/klineadapter.h"
 #include "model/longshorttagadapter.h"
@@ -45,7 +46,7 @@ std::set<int> changedTags(const R &before, R after)
 
 } // namespace
 
-class tst_Adapters : public QObject
+class tst_Adapters : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "model/boundedsort.h"
 #include "model/chinesenameorder.h"
 #include "model/ggttoptenitem.h"
@@ -117,7 +118,7 @@ bool sortsToPermutation(QList<T> rows, Id id, LessThan lessThan)
 
 } // namespace
 
-class tst_Comparators : public QObject
+class tst_Comparators : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

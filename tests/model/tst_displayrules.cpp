@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "model/displayrules.h"
 #include "model/rdquotesortdescmodel.h"
 #include "model/stockfield.h"
@@ -88,7 +89,7 @@ QString displayText(const RDQuoteSortDescModel &row, const QString &name)
 
 } // namespace
 
-class tst_DisplayRules : public QObject
+class tst_DisplayRules : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

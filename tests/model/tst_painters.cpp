@@ -1,5 +1,6 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "model/ggttoptenmodel.h"
 #include "model/ggttoptenpaint.h"
 #include "model/marketanalysisothermodel.h"
@@ -75,7 +76,7 @@ struct QuoteTable
 
 } // namespace
 
-class tst_Painters : public QObject
+class tst_Painters : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -116,6 +117,8 @@ void tst_Painters::initTestCase()
 
 void tst_Painters::cleanup()
 {
+    endStep();
+
     CacheManager::instance()->setDeepStyle();
 }
 

@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "domain/secquote.h"
 #include "model/ggttoptenmodel.h"
 #include "model/longshorttagmodel.h"
@@ -81,7 +82,7 @@ QList<int> allQuoteFields()
 
 } // namespace
 
-class tst_QuoteTableModels : public QObject
+class tst_QuoteTableModels : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

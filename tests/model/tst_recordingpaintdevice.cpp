@@ -1,4 +1,5 @@
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -26,7 +27,7 @@ protected:
 
 // The recording device is shared by the painter tests and the benchmarks; it must report what a
 // QPainter drew, where and how.
-class tst_RecordingPaintDevice : public QObject
+class tst_RecordingPaintDevice : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

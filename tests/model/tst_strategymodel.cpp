@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "model/masterstrategymodel.h"
 
 #include <QAbstractItemModelTester>
@@ -103,7 +104,7 @@ QStringList codes(const MasterStrategyModel &model)
 
 Q_DECLARE_METATYPE(StrategyFieldValue)
 
-class tst_StrategyModel : public QObject
+class tst_StrategyModel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

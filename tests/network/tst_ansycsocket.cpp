@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "domain/heartbeat.h"
 #include "network/ansycsocket.h"
 #include "network/utils.h"
@@ -260,7 +261,7 @@ QTcpSocket *accept(QTcpServer &server, int timeout = 60000)
 
 } // namespace
 
-class TestAnsycSocket : public QObject
+class TestAnsycSocket : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "domain/kline.h"
 #include "network/keptreplies.h"
 #include "tars/mapprotolite.h"
@@ -58,7 +59,7 @@ int CountedBars::alive = 0;
 
 } // namespace
 
-class tst_KeptReplies : public QObject
+class tst_KeptReplies : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/eventmanager.h"
 #include "core/msgpushreusltevent.h"
 #include "core/saveportfolioevent.h"
@@ -83,7 +84,7 @@ QByteArray readFrame(QTcpSocket &socket, int timeoutMs)
 
 } // namespace
 
-class tst_MsgCenterManager : public QObject
+class tst_MsgCenterManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
 #include "domain/tick.h"
@@ -129,7 +130,7 @@ double bestMicrosecondsPerRequest(int inFlight, int rounds)
 
 } // namespace
 
-class tst_QuoteManager : public QObject
+class tst_QuoteManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -171,6 +172,8 @@ void tst_QuoteManager::initTestCase()
 
 void tst_QuoteManager::cleanup()
 {
+    endStep();
+
     server.setReplyDelay(0);
     server.setFailure(QStringLiteral("getKLine"), 0);
     server.setFailure(kQuote, 0);

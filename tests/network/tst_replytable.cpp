@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "network/replytable.h"
 #include "tars/basestream.h"
 
@@ -54,7 +55,7 @@ bool pending(const ReplyTable &table, int requestId)
 
 } // namespace
 
-class tst_ReplyTable : public QObject
+class tst_ReplyTable : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -68,6 +69,8 @@ private slots:
 
 void tst_ReplyTable::cleanup()
 {
+    endStep();
+
     QCOMPARE(Reply::alive, 0);
 }
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "resttesting.h"
 
 #include "cache/account.h"
@@ -53,7 +54,7 @@ qint32 passwordSignIn(const QString &phone, const QString &password)
 
 } // namespace
 
-class tst_RestAccount : public QObject
+class tst_RestAccount : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

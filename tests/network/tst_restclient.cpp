@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "resttesting.h"
 
 #include "core/deploymentsettings.h"
@@ -59,7 +60,7 @@ void writeSettings(QTemporaryDir &dir, const QByteArray &text)
 
 } // namespace
 
-class tst_RestClient : public QObject
+class tst_RestClient : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -97,6 +98,8 @@ void tst_RestClient::initTestCase()
 
 void tst_RestClient::cleanup()
 {
+    endStep();
+
     m_fixture.server->setFault(HttpServer::Fault::None);
     DeploymentSettings::setSettingsFile(QString());
 }

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "resttesting.h"
 
 #include "fixtures/marginfixtures.h"
@@ -34,7 +35,7 @@ std::unique_ptr<Reply> parsed(const QByteArray &body)
 
 } // namespace
 
-class tst_RestInfo : public QObject
+class tst_RestInfo : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -72,6 +73,8 @@ void tst_RestInfo::initTestCase()
 
 void tst_RestInfo::cleanup()
 {
+    endStep();
+
     m_fixture.server->setFault(HttpServer::Fault::None);
 }
 

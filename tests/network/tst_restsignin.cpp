@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "resttesting.h"
 
 #include "cache/account.h"
@@ -74,7 +75,7 @@ OAuthThread *newThread(const QString &grant)
 
 } // namespace
 
-class tst_RestSignIn : public QObject
+class tst_RestSignIn : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/environmentoflinux.h"
 #include "domain/baseinfo.h"
 #include "domain/bullbeartrend.h"
@@ -120,7 +121,7 @@ public:
 
 } // namespace
 
-class tst_SourceManager : public QObject
+class tst_SourceManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -176,6 +177,8 @@ void tst_SourceManager::cleanupTestCase()
 
 void tst_SourceManager::cleanup()
 {
+    endStep();
+
     manager->release();
 }
 

@@ -3,6 +3,7 @@
 
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "domain/accountticket.h"
 #include "domain/baseinfo.h"
@@ -514,7 +515,7 @@ QList<SenderCase> senderCases()
 
 } // namespace
 
-class tst_SourceSendersA : public QObject
+class tst_SourceSendersA : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

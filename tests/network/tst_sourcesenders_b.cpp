@@ -1,6 +1,7 @@
 // The senders of the strategy, signal and connect-scheme services: what each one puts on the
 // wire, tag by tag, and replies read back through the getters from the local server.
 
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "domain/bullbeartrend.h"
 #include "domain/capitalflow.h"
@@ -207,7 +208,7 @@ public:
 
 } // namespace
 
-class tst_SourceSendersB : public QObject
+class tst_SourceSendersB : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

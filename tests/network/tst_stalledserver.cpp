@@ -3,6 +3,7 @@
 // 20 s and comes back once the server answers again.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "domain/quotesort.h"
 #include "localserver/localserver.h"
 #include "network/msgcentermanager.h"
@@ -135,7 +136,7 @@ struct Transitions
 
 } // namespace
 
-class tst_StalledServer : public QObject
+class tst_StalledServer : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "domain/heartbeat.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
@@ -227,7 +228,7 @@ void endRead()
 
 } // namespace
 
-class tst_SubscribeManager : public QObject
+class tst_SubscribeManager : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -315,6 +316,8 @@ void tst_SubscribeManager::handInOnly()
 
 void tst_SubscribeManager::cleanup()
 {
+    endStep();
+
     // Cancels every stock a test may have subscribed and waits for the snapshots that follow,
     // so that they cannot reach the next test.
     SubscribeManager *manager = SubscribeManager::instance();

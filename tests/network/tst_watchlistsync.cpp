@@ -1,6 +1,6 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
-#include "common/teststeps.h"
+#include "common/testcase.h"
 #include "core/optionalstockevent.h"
 #include "domain/accountticket.h"
 #include "domain/portfolio.h"
@@ -272,14 +272,13 @@ QByteArray replyFrame(const QString &function, int requestId, int status, bool w
 
 } // namespace
 
-class tst_WatchListSync : public QObject
+class tst_WatchListSync : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init();
     void cleanup();
 
     void failedRepliesHandOverNothing_data();
@@ -298,7 +297,6 @@ private:
     Account m_account;
     AccountTicket m_ticket;
     OtherDevice m_device;
-    Test::TestSteps m_steps;
 };
 
 void tst_WatchListSync::initTestCase()
@@ -354,14 +352,9 @@ void tst_WatchListSync::cleanupTestCase()
     m_server.stop();
 }
 
-void tst_WatchListSync::init()
-{
-    VIROZ_SKIP_AFTER_FAILED_STEP(m_steps);
-}
-
 void tst_WatchListSync::cleanup()
 {
-    m_steps.noteOutcome();
+    endStep();
     m_server.setFailure(kQuery, 0);
     m_server.setFailure(kSave, 0);
     m_server.setReplyDelay(0);

@@ -1,6 +1,7 @@
 // Every function the client can send gets an answer that decodes as a packet, and the answers
 // that carry the same figure agree on it.
 
+#include "common/testcase.h"
 #include "fixtures/allfixtures.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/quotefixtures.h"
@@ -11,7 +12,7 @@
 using namespace Viroz;
 using namespace Viroz::Fixtures;
 
-class TestAllFixtures : public QObject
+class TestAllFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

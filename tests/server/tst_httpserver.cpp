@@ -1,4 +1,5 @@
 #include "common/signinrequest.h"
+#include "common/testcase.h"
 #include "common/testkeys.h"
 #include "core/deploymentsettings.h"
 #include "localserver/connectionbudget.h"
@@ -225,7 +226,7 @@ bool stillWaiting(int fd)
 
 } // namespace
 
-class tst_HttpServer : public QObject
+class tst_HttpServer : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

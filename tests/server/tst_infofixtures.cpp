@@ -1,5 +1,6 @@
 // The IPO calendar and the margin-trading figures of the REST information service.
 
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "fixtures/ipofixtures.h"
 #include "fixtures/marginfixtures.h"
@@ -58,7 +59,7 @@ const Security &securityOf(const QJsonValue &row)
 
 } // namespace
 
-class tst_InfoFixtures : public QObject
+class tst_InfoFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // seals at their price limits: the minutes, rows, snapshots and plate counts of a sealed day, and
 // the days after it, which stand on its close.
 
+#include "common/testcase.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
@@ -48,7 +49,7 @@ QStringList codesOf(const QVector<RDQuoteSortDesc> &rows)
 
 } // namespace
 
-class TestLimitsAndBShares : public QObject
+class TestLimitsAndBShares : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "fixtures/breadthfixtures.h"
 #include "fixtures/ipofixtures.h"
 #include "fixtures/listfixtures.h"
@@ -65,7 +66,7 @@ bool isSorted(const QVector<RDQuoteSortDesc> &rows, int field, int dir)
 
 } // namespace
 
-class TestListFixtures : public QObject
+class TestListFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/deploymentsettings.h"
 #include "domain/heartbeat.h"
@@ -270,7 +271,7 @@ enum class Presented {
 
 Q_DECLARE_METATYPE(Presented)
 
-class TestLocalServer : public QObject
+class TestLocalServer : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -342,6 +343,9 @@ void TestLocalServer::initTestCase()
 
 void TestLocalServer::init()
 {
+    if (!startStep())
+        return;
+
     m_server = std::make_unique<LocalServer>();
     m_server->setFixedClock(fixedClock());
     m_server->setTokenOwner(&tokenOwner);
@@ -350,6 +354,8 @@ void TestLocalServer::init()
 
 void TestLocalServer::cleanup()
 {
+    endStep();
+
     m_server.reset();
 }
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "domain/kline.h"
 #include "domain/platechance.h"
 #include "domain/quotesort.h"
@@ -25,7 +26,7 @@ MarketClock midMorning()
 
 // Plates and indices as a client sees them: every plate code a list hands out is a security of
 // its own, and member counts come from the members.
-class TestPlateFixtures : public QObject
+class TestPlateFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

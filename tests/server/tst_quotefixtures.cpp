@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
@@ -147,7 +148,7 @@ bool nearAmount(double a, double b)
 
 } // namespace
 
-class TestQuoteFixtures : public QObject
+class TestQuoteFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 // news, the advisor's view and the limit-up facts. A replayed day publishes at each of its minutes
 // what a live day does at that moment of its market, whatever the hour of the machine.
 
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/lhbfixtures.h"
@@ -151,7 +152,7 @@ int dayBefore(int date)
 
 } // namespace
 
-class tst_Releases : public QObject
+class tst_Releases : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

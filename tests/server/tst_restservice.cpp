@@ -3,6 +3,7 @@
 // the test moves.
 
 #include "common/sourcedir.h"
+#include "common/testcase.h"
 #include "common/testkeys.h"
 #include "core/chinatime.h"
 #include "core/deploymentsettings.h"
@@ -288,7 +289,7 @@ const QString kOwnerDevice = QStringLiteral("00112233445566778899aabbccddeeff");
 
 } // namespace
 
-class tst_RestService : public QObject
+class tst_RestService : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

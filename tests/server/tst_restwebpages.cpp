@@ -1,5 +1,6 @@
 // The local server's stand-ins for the client's web pages and its news of the synthetic market.
 
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/quotefixtures.h"
@@ -47,7 +48,7 @@ const qint64 kNow
 
 } // namespace
 
-class tst_RestWebPages : public QObject
+class tst_RestWebPages : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

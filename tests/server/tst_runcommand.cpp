@@ -4,6 +4,7 @@
 
 #include "common/signinrequest.h"
 #include "common/sourcedir.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "localserver/serverkeys.h"
 
@@ -236,7 +237,7 @@ int handClientKey(quint16 port, const QString &settings)
 
 } // namespace
 
-class tst_RunCommand : public QObject
+class tst_RunCommand : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

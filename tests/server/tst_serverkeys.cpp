@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "localserver/serverdata.h"
@@ -47,7 +48,7 @@ bool nobodyCanRead(const QString &path)
 
 } // namespace
 
-class tst_ServerKeys : public QObject
+class tst_ServerKeys : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

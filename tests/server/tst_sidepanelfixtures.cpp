@@ -2,6 +2,7 @@
 // of every row by order size, stocks sealed at their limit-up, and a fund and a bond of their
 // own.
 
+#include "common/testcase.h"
 #include "domain/commonsearch.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
@@ -37,7 +38,7 @@ bool near(double a, double b)
 
 } // namespace
 
-class tst_SidePanelFixtures : public QObject
+class tst_SidePanelFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/duokongfixtures.h"
@@ -102,7 +103,7 @@ qint64 chinaMidnight(int date)
 
 } // namespace
 
-class TestSignalFixtures : public QObject
+class TestSignalFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "fixtures/duokongfixtures.h"
 #include "fixtures/marketanalysisfixtures.h"
@@ -105,7 +106,7 @@ StraPCDetailRsp poolAt(int strategyId, int date, const MarketClock &clock)
 
 } // namespace
 
-class TestStrategyFixtures : public QObject
+class TestStrategyFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // volume-ratio days, a fixed call-auction moment with its indicative match in the book, and
 // pushes of trades that move the volume but not the price.
 
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "domain/kline.h"
 #include "domain/pushmessage.h"
@@ -36,7 +37,7 @@ QTime chinaTime(qint64 seconds)
 
 } // namespace
 
-class tst_TrendFixtures : public QObject
+class tst_TrendFixtures : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

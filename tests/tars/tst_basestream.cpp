@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "tars/recordcodec.h"
 #include "tars/recordreset.h"
 
@@ -210,7 +211,7 @@ QString failureOf(const std::function<void()> &f)
 
 Q_DECLARE_METATYPE(Page)
 
-class TestBaseStream : public QObject
+class TestBaseStream : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

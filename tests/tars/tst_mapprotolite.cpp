@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "tars/mapprotolite.h"
 #include "tars/recordcodec.h"
 
@@ -50,7 +51,7 @@ struct Pair : Record<Pair>
 
 } // namespace
 
-class TestMapProtoLite : public QObject
+class TestMapProtoLite : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

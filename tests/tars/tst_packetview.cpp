@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "tars/mapprotolite.h"
 #include "tars/packetshape.h"
 #include "tars/packetview.h"
@@ -71,7 +72,7 @@ QByteArray packetOf(MapProtoLite &packet)
 
 } // namespace
 
-class TestPacketView : public QObject
+class TestPacketView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

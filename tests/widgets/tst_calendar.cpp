@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "widgets/calendarwidget.h"
 #include "widgets/dateiconbutton.h"
 #include "widgettestsupport.h"
@@ -35,7 +36,7 @@ struct Fixture
 
 } // namespace
 
-class tst_Calendar : public QObject
+class tst_Calendar : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "widgets/compactitemmodel.h"
 #include "widgets/compactstockheaderview.h"
 #include "widgets/compactstocklistview.h"
@@ -83,7 +84,7 @@ SecQuote push(const QString &code, float price, int time)
 
 } // namespace
 
-class tst_CompactList : public QObject
+class tst_CompactList : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

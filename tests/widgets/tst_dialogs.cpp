@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "widgets/framelessdialog.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/popinfodialog.h"
@@ -39,7 +40,7 @@ public:
 
 } // namespace
 
-class tst_Dialogs : public QObject
+class tst_Dialogs : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,4 +1,5 @@
 #include "common/paintregions.h"
+#include "common/testcase.h"
 #include "widgets/frozentable.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
@@ -74,7 +75,7 @@ struct Fixture
 
 } // namespace
 
-class tst_FrozenTable : public QObject
+class tst_FrozenTable : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

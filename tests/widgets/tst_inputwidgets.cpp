@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "widgets/customqcombobox.h"
 #include "widgets/customscrollarea.h"
 #include "widgets/hoverbutton.h"
@@ -19,7 +20,7 @@
 
 using namespace Viroz;
 
-class tst_InputWidgets : public QObject
+class tst_InputWidgets : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // Screens of the table kit filled from the local server's synthetic market, saved as PNGs into
 // the build folder for people to look at, with pixel checks at computed positions.
 
+#include "common/testcase.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "widgets/compactitemmodel.h"
@@ -190,7 +191,7 @@ void styleTable(SimpleStockTable &table, QuoteModel *model)
 
 } // namespace
 
-class tst_Screens : public QObject
+class tst_Screens : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

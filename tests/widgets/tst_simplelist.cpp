@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "widgets/listformat.h"
 #include "widgets/simpleitemmodel.h"
 #include "widgets/simplestockheaderview.h"
@@ -50,7 +51,7 @@ SimpleItemModel *modelWith(std::vector<int> fields, QObject *parent = nullptr)
 
 } // namespace
 
-class tst_SimpleList : public QObject
+class tst_SimpleList : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

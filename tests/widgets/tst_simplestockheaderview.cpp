@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "core/constants.h"
 #include "widgets/simplestockheadermodel.h"
 #include "widgets/simplestockheaderview.h"
@@ -68,7 +69,7 @@ int textPixels(const QImage &image, int x0, int x1, const QColor &color)
 
 } // namespace
 
-class tst_SimpleStockHeaderView : public QObject
+class tst_SimpleStockHeaderView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

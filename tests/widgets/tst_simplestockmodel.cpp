@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestockmodel.h"
 #include "widgets/simplestocktable.h"
@@ -36,7 +37,7 @@ private:
 
 } // namespace
 
-class tst_SimpleStockModel : public QObject
+class tst_SimpleStockModel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "widgets/simplestockheaderview.h"
 #include "widgets/simplestockitemdelegate.h"
 #include "widgets/simplestockmodel.h"
@@ -46,7 +47,7 @@ RowsModel *install(SimpleStockTable &table, int rows, int columns, int rowHeight
 
 } // namespace
 
-class tst_SimpleStockTable : public QObject
+class tst_SimpleStockTable : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

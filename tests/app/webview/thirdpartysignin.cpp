@@ -7,6 +7,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "common/webpagetesting.h"
 #include "core/deploymentsettings.h"
 #include "localserver/restservice.h"
@@ -89,7 +90,7 @@ QImage shownOnScreen(QWidget *window)
 
 } // namespace
 
-class tst_ThirdPartySignIn : public QObject
+class tst_ThirdPartySignIn : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -121,6 +122,8 @@ void tst_ThirdPartySignIn::cleanupTestCase()
 
 void tst_ThirdPartySignIn::cleanup()
 {
+    endStep();
+
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);
 }

@@ -9,6 +9,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "common/webpagetesting.h"
 #include "domain/accountticket.h"
 #include "ui/strategy/advisorwebhost.h"
@@ -241,7 +242,7 @@ QString page(const QString &other, const QString &script, const QString &body = 
 
 } // namespace
 
-class tst_WebViewSmoke : public QObject
+class tst_WebViewSmoke : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

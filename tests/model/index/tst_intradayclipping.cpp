@@ -5,6 +5,7 @@
 // newest minute (what a push repaints), and the legend band across the whole width.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "intradaymarket.h"
 #include "model/index/bollfsmodel.h"
 #include "model/index/indexbsmodel.h"
@@ -90,7 +91,7 @@ QImage paint(TrendIndexModel &model, const QRect &clip)
 
 } // namespace
 
-class tst_IntradayClipping : public QObject
+class tst_IntradayClipping : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

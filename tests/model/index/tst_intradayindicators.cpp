@@ -3,6 +3,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "model/index/bollfsmodel.h"
 #include "model/index/indexbsmodel.h"
 #include "model/index/kdjfsmodel.h"
@@ -137,7 +138,7 @@ QStringList texts(const RecordingPaintDevice &device)
 Q_DECLARE_METATYPE(Factory)
 Q_DECLARE_METATYPE(TrendDescModel)
 
-class tst_IntradayIndicators : public QObject
+class tst_IntradayIndicators : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -183,6 +184,8 @@ void tst_IntradayIndicators::initTestCase()
 
 void tst_IntradayIndicators::cleanup()
 {
+    endStep();
+
     CacheManager::instance()->setDeepStyle();
 }
 

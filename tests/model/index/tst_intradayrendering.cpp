@@ -3,6 +3,7 @@
 // two history days before today.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "intradaymarket.h"
 #include "model/index/bollfsmodel.h"
 #include "model/index/kdjfsmodel.h"
@@ -31,7 +32,7 @@ constexpr int kPaneHeight = 150;
 
 } // namespace
 
-class tst_IntradayRendering : public QObject
+class tst_IntradayRendering : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "klinetestbars.h"
 #include "model/index/amountmodel.h"
 #include "model/index/bankerlift.h"
@@ -267,7 +268,7 @@ const char *const MODELS[] = { "VOL", "AMOUNT", "MACD", "KDJ", "RSI", "WR", "DMI
 
 } // namespace
 
-class tst_KlineClipping : public QObject
+class tst_KlineClipping : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

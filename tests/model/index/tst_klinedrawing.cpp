@@ -1,5 +1,6 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "fixtures/signalfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "model/displayrules.h"
@@ -237,7 +238,7 @@ void applySkin(int skin)
 
 } // namespace
 
-class tst_KlineDrawing : public QObject
+class tst_KlineDrawing : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

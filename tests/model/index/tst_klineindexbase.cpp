@@ -1,4 +1,5 @@
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "model/index/baseindexmodel.h"
 #include "model/index/indexscale.h"
 #include "model/index/klineindexmodel.h"
@@ -13,7 +14,7 @@
 
 using namespace Viroz;
 
-class tst_KlineIndexBase : public QObject
+class tst_KlineIndexBase : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "klinetestbars.h"
 #include "model/index/amountmodel.h"
 #include "model/index/biasmodel.h"
@@ -158,7 +159,7 @@ bool close(double actual, double expected, double tolerance)
 
 } // namespace
 
-class tst_KlineOscillators : public QObject
+class tst_KlineOscillators : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "klinetestbars.h"
 #include "model/index/antedistribution.h"
 #include "model/index/boolmodel.h"
@@ -69,7 +70,7 @@ BullBearTrendSigParam trendRecord(double buyContinue, double sellContinue, doubl
 
 } // namespace
 
-class tst_KlinePanes : public QObject
+class tst_KlinePanes : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

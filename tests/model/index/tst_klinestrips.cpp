@@ -1,5 +1,6 @@
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "model/index/bankerlift.h"
 #include "model/index/institutetrend.h"
 #include "model/index/stockactivity.h"
@@ -44,7 +45,7 @@ void layOut(BullBearTrendSigModel &strip, int rows = 2, double rowHeight = 50)
 
 } // namespace
 
-class tst_KlineStrips : public QObject
+class tst_KlineStrips : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

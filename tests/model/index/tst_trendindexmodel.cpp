@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "model/index/trendindexmodel.h"
 
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ void layOut(TrendIndexModel &model)
 
 } // namespace
 
-class tst_TrendIndexModel : public QObject
+class tst_TrendIndexModel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -60,6 +61,8 @@ void tst_TrendIndexModel::initTestCase()
 
 void tst_TrendIndexModel::cleanup()
 {
+    endStep();
+
     CacheManager::instance()->setDeepStyle();
 }
 

@@ -3,6 +3,7 @@
 // panes and of its neighbours on the line. Each screen is saved beside the test.
 
 #include "boxtesting.h"
+#include "common/testcase.h"
 #include "labeltesting.h"
 #include "trendtesting.h"
 
@@ -79,7 +80,7 @@ QStringList problemsOf(const QList<QWidget *> &widgets)
 
 } // namespace
 
-class tst_ChartLabels : public QObject
+class tst_ChartLabels : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -109,6 +110,8 @@ void tst_ChartLabels::initTestCase()
 
 void tst_ChartLabels::cleanup()
 {
+    endStep();
+
     m_server.waitForQuiet();
 }
 

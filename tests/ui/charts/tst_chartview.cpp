@@ -1,5 +1,6 @@
 #include "boxtesting.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/constants.h"
 #include "fixtures/quotefixtures.h"
 #include "model/trendadapter.h"
@@ -32,7 +33,7 @@ RDQuoteSortDescModel stockRow(int index)
 
 } // namespace
 
-class tst_ChartView : public QObject
+class tst_ChartView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -73,6 +74,9 @@ void tst_ChartView::initTestCase()
 
 void tst_ChartView::init()
 {
+    if (!startStep())
+        return;
+
     // The previous test's requests in flight must not count in this one.
     server.waitForQuiet();
     server.seen.clear();

@@ -3,13 +3,14 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "ui/charts/hoverpanel.h"
 
 #include <QtTest>
 
 using namespace Viroz;
 
-class tst_HoverPanel : public QObject
+class tst_HoverPanel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

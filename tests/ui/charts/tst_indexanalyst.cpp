@@ -1,4 +1,5 @@
 #include "boxtesting.h"
+#include "common/testcase.h"
 
 #include "core/chinatime.h"
 #include "core/constants.h"
@@ -58,7 +59,7 @@ int paneBars(KlineView *view, quint32 type)
 
 } // namespace
 
-class tst_IndexAnalyst : public QObject
+class tst_IndexAnalyst : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -94,6 +95,9 @@ void tst_IndexAnalyst::initTestCase()
 
 void tst_IndexAnalyst::init()
 {
+    if (!startStep())
+        return;
+
     // The look-up tables are static: a box and its server round trip per row would only cost time.
     const QLatin1String function(QTest::currentTestFunction());
     if (function == QLatin1String("adviceTable") || function == QLatin1String("trendTable"))
@@ -121,6 +125,8 @@ void tst_IndexAnalyst::init()
 
 void tst_IndexAnalyst::cleanup()
 {
+    endStep();
+
     box.reset();
 }
 

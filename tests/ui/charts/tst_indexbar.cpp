@@ -1,6 +1,7 @@
 #include "boxtesting.h"
 #include "common/pixelshare.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 
 #include "core/chinatime.h"
 #include "core/constants.h"
@@ -48,7 +49,7 @@ SecQuote pushAt(const QString &code, int hour, int minute, int second)
 
 } // namespace
 
-class tst_IndexBar : public QObject
+class tst_IndexBar : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -89,6 +90,9 @@ void tst_IndexBar::initTestCase()
 
 void tst_IndexBar::init()
 {
+    if (!startStep())
+        return;
+
     window = std::make_unique<QWidget>();
     window->resize(WINDOW_W, WINDOW_H);
     bar = new IndexBar(window.get());
@@ -100,6 +104,8 @@ void tst_IndexBar::init()
 
 void tst_IndexBar::cleanup()
 {
+    endStep();
+
     window.reset();
     bar = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "model/index/klinetestbars.h"
 #include "ui/charts/klinecandleview.h"
 
@@ -56,12 +57,16 @@ void useSkin(int skin)
 
 } // namespace
 
-class tst_KlineCandlePaint : public QObject
+class tst_KlineCandlePaint : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
-    void cleanup() { CacheManager::instance()->setDeepStyle(); }
+    void cleanup()
+    {
+        endStep();
+        CacheManager::instance()->setDeepStyle();
+    }
 
     void candlePixels_data();
     void candlePixels();

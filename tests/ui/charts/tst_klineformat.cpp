@@ -2,6 +2,7 @@
 // 120-minute merge, signal completion, series alignment and pushed quotes applied to bars.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "ui/charts/klinebars.h"
 #include "ui/charts/klineformat.h"
@@ -52,7 +53,7 @@ qint64 secs(int date)
 
 } // namespace
 
-class tst_KlineFormat : public QObject
+class tst_KlineFormat : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 // picture a whole repaint gives, also where lines cross the region's edges.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "ui/charts/klineindicatorview.h"
 
 #include <QImage>
@@ -52,7 +53,7 @@ void paintPane(KlineIndicatorView &pane, QImage &image, const QRegion &region = 
 
 } // namespace
 
-class tst_KlineIndicatorPush : public QObject
+class tst_KlineIndicatorPush : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

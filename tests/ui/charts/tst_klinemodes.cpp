@@ -1,4 +1,5 @@
 #include "boxtesting.h"
+#include "common/testcase.h"
 
 #include "domain/bullbeartrend.h"
 #include "domain/capitalddz.h"
@@ -68,7 +69,7 @@ QList<quint32> paneTypes(KlineView *view)
 
 } // namespace
 
-class tst_KlineModes : public QObject
+class tst_KlineModes : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -108,6 +109,9 @@ void tst_KlineModes::initTestCase()
 
 void tst_KlineModes::init()
 {
+    if (!startStep())
+        return;
+
     // The previous test's requests in flight must not count in this one.
     server.waitForQuiet();
     server.seen.clear();
@@ -117,6 +121,8 @@ void tst_KlineModes::init()
 
 void tst_KlineModes::cleanup()
 {
+    endStep();
+
     watchdog.reset();
 }
 

@@ -4,6 +4,7 @@
 // apart; and pictures of day, 60-minute and week charts of two securities in both skins.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/stockutil.h"
 #include "fixtures/quotefixtures.h"
@@ -127,7 +128,7 @@ QImage screenOf(QWidget *widget)
 
 } // namespace
 
-class tst_KlineServer : public QObject
+class tst_KlineServer : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 #include "cache/cachemanager.h"
 #include "common/pixelshare.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "domain/duokong.h"
 #include "domain/trend.h"
@@ -278,7 +279,7 @@ QVector<KlineDescModel> barsUpTo(int count, int period, int last)
 
 } // namespace
 
-class tst_KlineView : public QObject
+class tst_KlineView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

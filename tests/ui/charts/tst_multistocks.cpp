@@ -1,4 +1,5 @@
 #include "boxtesting.h"
+#include "common/testcase.h"
 
 #include "core/chinatime.h"
 #include "domain/kline.h"
@@ -71,7 +72,7 @@ QStringList ids(const QList<KlineView *> &cells)
 
 } // namespace
 
-class tst_MultiStocks : public QObject
+class tst_MultiStocks : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -112,6 +113,9 @@ void tst_MultiStocks::initTestCase()
 
 void tst_MultiStocks::init()
 {
+    if (!startStep())
+        return;
+
     // The previous test's requests in flight must not count in this one.
     server.waitForQuiet();
     server.seen.clear();
@@ -119,6 +123,8 @@ void tst_MultiStocks::init()
 
 void tst_MultiStocks::cleanup()
 {
+    endStep();
+
     window.reset();
 }
 

@@ -1,6 +1,7 @@
 // The intraday chart's geometry, minute positions and info-box rows, as plain functions.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "ui/charts/trendinfo.h"
 #include "ui/charts/trendlayout.h"
 
@@ -8,7 +9,7 @@
 
 using namespace Viroz;
 
-class tst_TrendLayout : public QObject
+class tst_TrendLayout : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // pushes apply, what they do to the points, the ticks and the cursor, and what they repaint.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/logmanager.h"
 #include "core/stockutil.h"
 #include "fixtures/quotefixtures.h"
@@ -70,7 +71,7 @@ void seed(TrendView &view, int hh, int mm, int ss)
 
 } // namespace
 
-class tst_TrendPush : public QObject
+class tst_TrendPush : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

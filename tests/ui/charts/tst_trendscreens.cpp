@@ -4,6 +4,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "fixtures/syntheticmarket.h"
 #include "trendtesting.h"
 #include "trendtestowner.h"
@@ -16,7 +17,7 @@
 
 using namespace Viroz;
 
-class tst_TrendScreens : public QObject
+class tst_TrendScreens : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

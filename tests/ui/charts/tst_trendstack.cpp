@@ -3,6 +3,7 @@
 // where their replies land.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "domain/capitalddz.h"
 #include "domain/kline.h"
 #include "fixtures/syntheticmarket.h"
@@ -21,7 +22,7 @@
 using namespace Viroz;
 using namespace Viroz::TrendTesting;
 
-class tst_TrendStack : public QObject
+class tst_TrendStack : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "domain/portfolio.h"
 #include "trendtesting.h"
 #include "ui/charts/hoverpanel.h"
@@ -173,7 +174,7 @@ bool paintsText(TrendView &view, const QString &text)
 
 } // namespace
 
-class tst_TrendView : public QObject
+class tst_TrendView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -236,6 +237,9 @@ void tst_TrendView::initTestCase()
 
 void tst_TrendView::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager *cache = CacheManager::instance();
     cache->setDeepStyle();
     cache->keyModifiers = 0;

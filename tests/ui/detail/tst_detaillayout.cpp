@@ -1,6 +1,7 @@
 // Where the detail page and its information panel put their children, as pure functions and
 // on the real widgets.
 
+#include "common/testcase.h"
 #include "ui/detail/detaillayout.h"
 
 #include <QtTest>
@@ -9,7 +10,7 @@
 
 using namespace Viroz;
 
-class tst_DetailLayout : public QObject
+class tst_DetailLayout : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

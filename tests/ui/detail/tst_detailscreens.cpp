@@ -1,6 +1,7 @@
 // The detail page as a trader sees it, from the local server at its fixed clock: PNGs of the
 // main screens in both skins, and a page switched to a skin against one built in it.
 
+#include "common/testcase.h"
 #include "detailtesting.h"
 
 #include "core/constants.h"
@@ -64,7 +65,7 @@ QList<RDQuoteSortDescModel> marketList()
 
 } // namespace
 
-class tst_DetailScreens : public QObject
+class tst_DetailScreens : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -94,6 +95,8 @@ void tst_DetailScreens::initTestCase()
 
 void tst_DetailScreens::cleanup()
 {
+    endStep();
+
     CacheManager::instance()->setDeepStyle();
     m_fixture.tcp.waitForQuiet();
 }

@@ -2,6 +2,7 @@
 // its pages open, the news addresses, and the access-token refresh against the local server.
 
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "detailtesting.h"
 
 #include "cache/loginmodel.h"
@@ -69,7 +70,7 @@ void flushPosted()
 
 } // namespace
 
-class tst_DetailWeb : public QObject
+class tst_DetailWeb : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -111,6 +112,9 @@ void tst_DetailWeb::initTestCase()
 
 void tst_DetailWeb::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager::instance()->refreshToken.clear();
     m_page = std::make_unique<QuotePanel>();
     m_page->resize(1200, 800);
@@ -119,6 +123,8 @@ void tst_DetailWeb::init()
 
 void tst_DetailWeb::cleanup()
 {
+    endStep();
+
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_page.reset();
 }

@@ -5,6 +5,7 @@
 #include "detailtesting.h"
 
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/marketclock.h"
 #include "core/optionalstockevent.h"
 #include "localserver/newstexts.h"
@@ -114,7 +115,7 @@ void whenNoticeOpens(std::function<void(QWidget *)> read)
 
 } // namespace
 
-class tst_InfoView : public QObject
+class tst_InfoView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -169,6 +170,9 @@ void tst_InfoView::initTestCase()
 
 void tst_InfoView::init()
 {
+    if (!startStep())
+        return;
+
     // The panel asks its host for a height; the host gives it, as the detail page does.
     m_host = std::make_unique<QWidget>();
     m_host->resize(800, 260);
@@ -185,6 +189,8 @@ void tst_InfoView::init()
 
 void tst_InfoView::cleanup()
 {
+    endStep();
+
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_host.reset();
     m_view = nullptr;

@@ -1,6 +1,7 @@
 // The stock detail page against the local server in process: its frame and side panel, list
 // switching, keys and pushes.
 
+#include "common/testcase.h"
 #include "quotepaneltesting.h"
 
 #include "core/constants.h"
@@ -60,15 +61,24 @@ auto holdServerClockAt(BoxTesting::Server &server, const QTime &time)
 
 } // namespace
 
-class tst_QuotePanel : public QObject, public PageTests
+class tst_QuotePanel : public Viroz::Test::TestCase, public PageTests
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(startServer()); }
     void cleanupTestCase() { settleHubs(); }
-    void init() { QVERIFY(showPage()); }
-    void cleanup() { dropPage(); }
+    void init()
+    {
+        if (!startStep())
+            return;
+        QVERIFY(showPage());
+    }
+    void cleanup()
+    {
+        endStep();
+        dropPage();
+    }
 
     void frame();
     void sidePanelShowsTheSecurity_data();

@@ -2,6 +2,7 @@
 // what each tab shows and asks for, the K-line periods the main window selects, the earlier days
 // of the intraday chart and a Tavisk mode kept across a list.
 
+#include "common/testcase.h"
 #include "quotepaneltesting.h"
 
 #include "ui/charts/klinecandleview.h"
@@ -15,7 +16,7 @@
 using namespace Viroz;
 using namespace Viroz::DetailTesting;
 
-class tst_QuotePanelTabs : public QObject, public PageTests
+class tst_QuotePanelTabs : public Viroz::Test::TestCase, public PageTests
 {
     Q_OBJECT
 
@@ -24,11 +25,16 @@ private slots:
     void cleanupTestCase() { settleHubs(); }
     void init()
     {
+        if (!startStep())
+            return;
+
         if (needsPage())
             QVERIFY(showPage());
     }
     void cleanup()
     {
+        endStep();
+
         if (needsPage())
             dropPage();
     }

@@ -4,6 +4,7 @@
 
 #include "cache/account.h"
 #include "cache/portfoliotransport.h"
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "domain/accountticket.h"
 #include "domain/portfolio.h"
@@ -139,7 +140,7 @@ public:
 
 } // namespace
 
-class tst_ConnectTables : public QObject
+class tst_ConnectTables : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -205,12 +206,17 @@ void tst_ConnectTables::initTestCase()
 
 void tst_ConnectTables::init()
 {
+    if (!startStep())
+        return;
+
     m_clock = std::make_unique<Clock>();
     m_clock->set(kToday, QTime(10, 0));
 }
 
 void tst_ConnectTables::cleanup()
 {
+    endStep();
+
     m_host.reset();
     m_page = nullptr;
     SourceManager::instance()->releaseWindow(kHostId);

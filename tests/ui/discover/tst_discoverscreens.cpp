@@ -4,6 +4,7 @@
 // trading) in the build folder.
 
 #include "common/sourcedir.h"
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "domain/capitalflow.h"
 #include "domain/trend.h"
@@ -57,7 +58,7 @@ Fixtures::MarketClock marketClock(bool preOpen)
 
 } // namespace
 
-class tst_DiscoverScreens : public QObject
+class tst_DiscoverScreens : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -107,11 +108,16 @@ void tst_DiscoverScreens::cleanupTestCase()
 
 void tst_DiscoverScreens::init()
 {
+    if (!startStep())
+        return;
+
     m_clock = std::make_unique<Clock>();
 }
 
 void tst_DiscoverScreens::cleanup()
 {
+    endStep();
+
     m_panel.reset();
     m_page = nullptr;
     m_clock.reset();

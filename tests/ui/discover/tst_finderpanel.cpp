@@ -2,6 +2,7 @@
 // click, the dragon-tiger calendar hidden on the way, pushes and detail-page requests passed on.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "network/subscribemanager.h"
 #include "ui/discover/discoverstyles.h"
@@ -46,7 +47,7 @@ public:
 
 } // namespace
 
-class tst_FinderPanel : public QObject
+class tst_FinderPanel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -77,6 +78,8 @@ void tst_FinderPanel::initTestCase()
 
 void tst_FinderPanel::cleanup()
 {
+    endStep();
+
     useSkin(1);
 }
 

@@ -2,6 +2,7 @@
 // the draw types select, the lines in both skins and the hover read-out.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "painttesting.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/charts/hoverpanel.h"
@@ -78,12 +79,17 @@ void hover(QWidget &widget, QEvent::Type type, const QPoint &point)
 
 } // namespace
 
-class tst_HedgingChart : public QObject
+class tst_HedgingChart : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
-    void init() { CacheManager::instance()->setDeepStyle(); }
+    void init()
+    {
+        if (!startStep())
+            return;
+        CacheManager::instance()->setDeepStyle();
+    }
 
     void axis_data();
     void axis();

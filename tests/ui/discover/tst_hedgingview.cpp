@@ -2,6 +2,7 @@
 // top lists, check boxes, double clicks, the security panel, the code search and the tip of a
 // security without margin figures.
 
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "domain/commonsearch.h"
 #include "fixtures/ipofixtures.h"
@@ -60,7 +61,7 @@ QString newShareCode()
 
 } // namespace
 
-class tst_HedgingView : public QObject
+class tst_HedgingView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -104,6 +105,8 @@ void tst_HedgingView::initTestCase()
 
 void tst_HedgingView::cleanup()
 {
+    endStep();
+
     if (m_page)
         QVERIFY(settle());
     m_page.reset();

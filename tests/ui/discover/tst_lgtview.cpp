@@ -2,6 +2,7 @@
 // their order, the 18:02 reload, the reply dispatcher, the calendar, the pause while hidden and
 // its layout. Replies are handed to the hubs as their connections would.
 
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "domain/capitalflow.h"
 #include "domain/ggttopten.h"
@@ -91,7 +92,7 @@ GgtTradeDateRsp tradeDates(const QList<int> &dates)
 
 } // namespace
 
-class tst_LGTView : public QObject
+class tst_LGTView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -139,12 +140,17 @@ void tst_LGTView::initTestCase()
 
 void tst_LGTView::init()
 {
+    if (!startStep())
+        return;
+
     m_clock = std::make_unique<Clock>();
     m_log = std::make_unique<WireLog>();
 }
 
 void tst_LGTView::cleanup()
 {
+    endStep();
+
     if (m_page) {
         SourceManager::instance()->releaseWindow(m_page->windowId());
         QuoteManager::instance()->releaseWindow(m_page->windowId());

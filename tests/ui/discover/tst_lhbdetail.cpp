@@ -2,6 +2,7 @@
 // colours in both skins, and the lists' layout.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "painttesting.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/discover/departmentdata.h"
@@ -65,7 +66,7 @@ QString reasonOf(int length)
 
 } // namespace
 
-class tst_LHBDetail : public QObject
+class tst_LHBDetail : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -99,6 +100,9 @@ void tst_LHBDetail::initTestCase()
 
 void tst_LHBDetail::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager::instance()->setDeepStyle();
 }
 

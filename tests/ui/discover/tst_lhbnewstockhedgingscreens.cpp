@@ -1,6 +1,7 @@
 // Screens of the dragon-tiger, IPO and margin-trading pages from the local server at a fixed
 // clock, in both skins, saved into the build folder's screens/discover for people to look at.
 
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "ui/discover/hedgingchartview.h"
 #include "ui/discover/hedgingview.h"
@@ -38,7 +39,7 @@ void stylePage(QWidget &page)
 
 } // namespace
 
-class tst_DiscoverScreens : public QObject
+class tst_DiscoverScreens : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // delayed detail of quick row moves, the 17:00 refresh, local sorting, dates, double clicks and
 // the column widths.
 
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "fixtures/lhbfixtures.h"
 #include "ui/discover/lhbdepartmentlist.h"
@@ -25,7 +26,7 @@ const QString kDetail = QStringLiteral("getLHBStockDetailExt");
 
 } // namespace
 
-class tst_LHBView : public QObject
+class tst_LHBView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -65,11 +66,16 @@ void tst_LHBView::initTestCase()
 
 void tst_LHBView::init()
 {
+    if (!startStep())
+        return;
+
     serverClock().setChinaTime(15, 30);
 }
 
 void tst_LHBView::cleanup()
 {
+    endStep();
+
     m_page.reset();
     m_servers.tcp.waitForQuiet();
 }

@@ -2,6 +2,7 @@
 // closing.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "painttesting.h"
 #include "ui/charts/boxtesting.h"
 #include "ui/discover/newstockluckywidget.h"
@@ -33,7 +34,7 @@ QFont nameFont()
 
 } // namespace
 
-class tst_NewStockLuckyWidget : public QObject
+class tst_NewStockLuckyWidget : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

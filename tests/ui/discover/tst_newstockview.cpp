@@ -3,6 +3,7 @@
 // lottery pop-up and the layout.
 
 #include "common/paintregions.h"
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "painttesting.h"
 #include "ui/discover/newstockluckywidget.h"
@@ -73,7 +74,7 @@ QString halfUnderFrozen(const StockListView *list)
 
 } // namespace
 
-class tst_NewStockView : public QObject
+class tst_NewStockView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -127,12 +128,17 @@ void tst_NewStockView::initTestCase()
 
 void tst_NewStockView::init()
 {
+    if (!startStep())
+        return;
+
     serverClock().setChinaTime(15, 30);
     m_servers.rest.server->setFault(HttpServer::Fault::None);
 }
 
 void tst_NewStockView::cleanup()
 {
+    endStep();
+
     if (m_page)
         QVERIFY(settle());
     m_page.reset();

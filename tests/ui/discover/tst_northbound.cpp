@@ -1,6 +1,7 @@
 // The arithmetic of the northbound views: trading windows, dates, preview texts and quota fill,
 // the intraday time axis and scales, the history series and ranges.
 
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "ui/discover/northbound.h"
 
@@ -24,7 +25,7 @@ QList<HSHKCapitalFlowKline> days(int n)
 
 } // namespace
 
-class tst_Northbound : public QObject
+class tst_Northbound : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -4,6 +4,7 @@
 
 #include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "discovertesting.h"
 #include "painttesting.h"
 #include "ui/discover/bxcapitalpage.h"
@@ -89,7 +90,7 @@ QColor dimmedOverBlack(const QString &name)
 
 } // namespace
 
-class tst_NorthboundViews : public QObject
+class tst_NorthboundViews : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // The home page's pure rules: geometry of the pages and tiles, ranking row counts, the time
 // text of unusual movements and the group-name check.
 
+#include "common/testcase.h"
 #include "ui/home/homelayout.h"
 #include "ui/home/mystocksview.h"
 #include "ui/home/transcationview.h"
@@ -9,7 +10,7 @@
 
 using namespace Viroz;
 
-class tst_HomeLayout : public QObject
+class tst_HomeLayout : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "domain/quotesort.h"
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
@@ -262,7 +263,7 @@ void checkChartLabelsApart(const HomePanel &home)
 
 } // namespace
 
-class tst_HomeScreens : public QObject
+class tst_HomeScreens : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "app/appresources.h"
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/event.h"
 #include "domain/quotesort.h"
 #include "hometesting.h"
@@ -82,7 +83,7 @@ QList<QPoint> bodyPoints(QWidget *page, FrozenTable *table)
 
 } // namespace
 
-class tst_HomeSkins : public QObject
+class tst_HomeSkins : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

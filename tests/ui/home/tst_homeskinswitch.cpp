@@ -5,6 +5,7 @@
 
 #include "app/appresources.h"
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
 #include "model/rdquotedata.h"
@@ -104,7 +105,7 @@ QRect differingArea(const QImage &a, const QImage &b)
 
 } // namespace
 
-class tst_HomeSkinSwitch : public QObject
+class tst_HomeSkinSwitch : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // sorting, groups, the row menu with its limit, the events it follows and pushed prices.
 
 #include "common/paintregions.h"
+#include "common/testcase.h"
 #include "core/optionalstockevent.h"
 #include "core/uplimitevent.h"
 #include "domain/quotesort.h"
@@ -131,7 +132,7 @@ QImage screenOf(QWidget *widget)
 
 } // namespace
 
-class tst_MyStocksView : public QObject
+class tst_MyStocksView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

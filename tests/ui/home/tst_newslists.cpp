@@ -3,6 +3,7 @@
 // rows look like in both skins.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "domain/secquote.h"
 #include "network/subscribemanager.h"
@@ -89,7 +90,7 @@ const qint64 k0930 = ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(9, 30
 
 } // namespace
 
-class tst_NewsLists : public QObject
+class tst_NewsLists : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 // lists with their paging, and the title buttons in both skins.
 
 #include "common/runaside.h"
+#include "common/testcase.h"
 #include "core/constants.h"
 #include "domain/quotesort.h"
 #include "domain/secquote.h"
@@ -75,7 +76,7 @@ QJsonObject body(const RestExchange &exchange)
 
 } // namespace
 
-class tst_PortletContainer : public QObject
+class tst_PortletContainer : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -131,6 +132,9 @@ void tst_PortletContainer::cleanupTestCase()
 
 void tst_PortletContainer::init()
 {
+    if (!startStep())
+        return;
+
     m_session.waitForQuiet();
     m_session.clearLog();
     m_session.fixture.http->service().clearReceived();

@@ -5,6 +5,7 @@
 #include "marketserver.h"
 
 #include "common/runaside.h"
+#include "common/testcase.h"
 #include "fixtures/quotesortfixtures.h"
 #include "localserver/localserver.h"
 #include "network/subscribemanager.h"
@@ -71,7 +72,7 @@ float change(const RDQuoteSortDescModel &row)
 
 } // namespace
 
-class tst_MarketCentre : public QObject
+class tst_MarketCentre : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -125,12 +126,17 @@ void tst_MarketCentre::initTestCase()
 
 void tst_MarketCentre::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager::instance()->setDeepStyle();
     session.settle();
 }
 
 void tst_MarketCentre::cleanup()
 {
+    endStep();
+
     window.reset();
     session.server.server->setFixedClock(BoxTesting::Server::clock());
 }

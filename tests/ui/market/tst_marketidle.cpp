@@ -5,6 +5,7 @@
 #include "marketserver.h"
 
 #include "common/paintregions.h"
+#include "common/testcase.h"
 #include "network/subscribemanager.h"
 #include "ui/market/arrangeview.h"
 #include "ui/market/itemdata.h"
@@ -18,7 +19,7 @@
 using namespace Viroz;
 using MarketTest::Session;
 
-class tst_MarketIdle : public QObject
+class tst_MarketIdle : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 // user's groups, that an action acts on the stock the menu was opened for, the 200-stock limit,
 // and the lists' limit highlighting switched from a menu.
 
+#include "common/testcase.h"
 #include "marketserver.h"
 
 #include "core/optionalstockevent.h"
@@ -51,7 +52,7 @@ void edit(OptionalStockEvent::OptionalStockEnum kind, const QString &code,
 
 } // namespace
 
-class tst_MarketMenus : public QObject
+class tst_MarketMenus : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -81,6 +82,9 @@ void tst_MarketMenus::initTestCase()
 
 void tst_MarketMenus::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager *cache = CacheManager::instance();
     for (const ProSecInfo &stock : cache->getMyStockInfo().vProSecInfo)
         edit(OptionalStockEvent::DeleteStock, stock.sDtSecCode);
@@ -96,6 +100,8 @@ void tst_MarketMenus::init()
 
 void tst_MarketMenus::cleanup()
 {
+    endStep();
+
     window.reset();
     session.settle();
 }

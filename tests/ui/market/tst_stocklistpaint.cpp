@@ -4,6 +4,7 @@
 #include "markettesting.h"
 
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/constants.h"
 #include "model/displayrules.h"
@@ -101,7 +102,7 @@ public:
 
 } // namespace
 
-class tst_StockListPaint : public QObject
+class tst_StockListPaint : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

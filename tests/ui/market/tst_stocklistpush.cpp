@@ -1,6 +1,7 @@
 // Pushed quotes on the quote table: which pushes apply, which cells change, the price flash and
 // its end, and that a push repaints its row only.
 
+#include "common/testcase.h"
 #include "markettesting.h"
 
 #include "core/chinatime.h"
@@ -78,7 +79,7 @@ bool showScrollingTable(Table &table)
 
 } // namespace
 
-class tst_StockListPush : public QObject
+class tst_StockListPush : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // The row writers of the quote table: each column's text, colour and box by field id, ranking
 // rows, new-share and dragon-tiger rows, the date helpers and the limit highlighting.
 
+#include "common/testcase.h"
 #include "markettesting.h"
 
 #include "core/chinatime.h"
@@ -41,7 +42,7 @@ QString colourOf(const QString &key)
 
 Q_DECLARE_METATYPE(RowChange)
 
-class tst_StockListRows : public QObject
+class tst_StockListRows : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 // The quote table's structure: sort clicks, paging, keys, the rows on screen, drawing the
 // columns and the frozen part.
 
+#include "common/testcase.h"
 #include "markettesting.h"
 
 #include <QHeaderView>
@@ -14,7 +15,7 @@
 using namespace Viroz;
 using MarketTest::Table;
 
-class tst_StockListView : public QObject
+class tst_StockListView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

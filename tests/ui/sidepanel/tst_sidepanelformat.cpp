@@ -1,5 +1,6 @@
 // The side panel's number rules and geometry, each a data table of cases.
 
+#include "common/testcase.h"
 #include "ui/sidepanel/sidepanelformat.h"
 
 #include <QtTest>
@@ -10,7 +11,7 @@
 using namespace Viroz;
 using namespace Viroz::SidePanelFormat;
 
-class tst_SidePanelFormat : public QObject
+class tst_SidePanelFormat : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

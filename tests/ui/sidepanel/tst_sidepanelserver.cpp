@@ -4,6 +4,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "domain/capitalflow.h"
 #include "domain/earneffect.h"
 #include "domain/marketbreadth.h"
@@ -66,7 +67,7 @@ QVector<KlineDescModel> dayBars(const QString &code, const Fixtures::MarketClock
 
 } // namespace
 
-class tst_SidePanelServer : public QObject
+class tst_SidePanelServer : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -110,6 +111,9 @@ void tst_SidePanelServer::cleanupTestCase()
 
 void tst_SidePanelServer::init()
 {
+    if (!startStep())
+        return;
+
     m_servers.tcp.server->setReplyDelay(0);
     m_servers.tcp.server->setFixedClock(BoxTesting::Server::clock());
     setLimitHighlight(true);

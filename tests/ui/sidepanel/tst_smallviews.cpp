@@ -3,6 +3,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "recordedtexts.h"
 #include "ui/sidepanel/changestatview.h"
 #include "ui/sidepanel/earneffectview.h"
@@ -80,7 +81,7 @@ bool reddish(const QColor &c)
 
 Q_DECLARE_METATYPE(QList<double>)
 
-class tst_SmallViews : public QObject
+class tst_SmallViews : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

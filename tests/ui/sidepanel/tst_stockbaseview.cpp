@@ -5,6 +5,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/eventmanager.h"
 #include "core/optionalstockevent.h"
 #include "core/uplimitevent.h"
@@ -197,7 +198,7 @@ void chooseInNextMenu(const QString &text, bool *chosen)
 
 } // namespace
 
-class tst_StockBaseView : public QObject
+class tst_StockBaseView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -242,6 +243,9 @@ void tst_StockBaseView::initTestCase()
 
 void tst_StockBaseView::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager::instance()->setDeepStyle();
     setLimitHighlight(true);
 }

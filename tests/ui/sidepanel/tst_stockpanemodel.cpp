@@ -2,6 +2,7 @@
 // and trades, computed from quotes built here.
 
 #include "cache/cachemanager.h"
+#include "common/testcase.h"
 #include "ui/sidepanel/stockpanemodel.h"
 
 #include <QtTest>
@@ -99,7 +100,7 @@ QStringList priceTexts(const QVector<BookLevel> &levels)
 
 } // namespace
 
-class tst_StockPaneModel : public QObject
+class tst_StockPaneModel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

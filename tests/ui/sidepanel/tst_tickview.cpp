@@ -4,6 +4,7 @@
 
 #include "cache/cachemanager.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/event.h"
 #include "fixtures/quotefixtures.h"
@@ -68,7 +69,7 @@ QList<TickDescModel> dayTrades(const QString &code, const Fixtures::MarketClock 
 
 } // namespace
 
-class tst_TickView : public QObject
+class tst_TickView : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -111,6 +112,9 @@ void tst_TickView::cleanupTestCase()
 
 void tst_TickView::init()
 {
+    if (!startStep())
+        return;
+
     m_servers.tcp.server->setFixedClock(closed());
     TickReq all;
     all.sDtSecCode = BoxTesting::stockCode(0);

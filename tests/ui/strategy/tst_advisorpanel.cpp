@@ -2,6 +2,7 @@
 // scripts it runs in them, and the access-token refresh against the local server.
 
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "ui/detail/detailtesting.h"
 
 #include "cache/loginmodel.h"
@@ -38,7 +39,7 @@ StubWebContent *stubOf(QWidget *widget)
 
 } // namespace
 
-class tst_AdvisorPanel : public QObject
+class tst_AdvisorPanel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -79,6 +80,9 @@ void tst_AdvisorPanel::initTestCase()
 
 void tst_AdvisorPanel::init()
 {
+    if (!startStep())
+        return;
+
     CacheManager::instance()->refreshToken.clear();
     m_page = std::make_unique<AdvisorPanel>();
     m_page->resize(1200, 800);
@@ -90,6 +94,8 @@ void tst_AdvisorPanel::init()
 
 void tst_AdvisorPanel::cleanup()
 {
+    endStep();
+
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_page.reset();
 }

@@ -2,6 +2,7 @@
 
 #include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 
 #include "domain/platechance.h"
 #include "fixtures/quotefixtures.h"
@@ -60,7 +61,7 @@ bool answered(const QSignalSpy &replies, ulong window, const QString &function)
 
 } // namespace
 
-class tst_MasterLandscape : public QObject
+class tst_MasterLandscape : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -114,6 +115,9 @@ void tst_MasterLandscape::initTestCase()
 
 void tst_MasterLandscape::init()
 {
+    if (!startStep())
+        return;
+
     f.reset();
 }
 

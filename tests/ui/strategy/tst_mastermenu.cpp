@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "strategytesting.h"
 
 #include "model/rdquoteplatesortmodel.h"
@@ -11,13 +12,18 @@ using namespace Viroz;
 using namespace StrategyTesting;
 
 // The row menu of the strategy page's stock tables: watch-list edits and the 200-stock limit.
-class tst_MasterMenu : public QObject
+class tst_MasterMenu : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
-    void init() { f.reset(); }
+    void init()
+    {
+        if (!startStep())
+            return;
+        f.reset();
+    }
 
     void rowMenu();
     void rowMenuKeepsTheLimit();

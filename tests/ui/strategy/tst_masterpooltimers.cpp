@@ -1,3 +1,4 @@
+#include "common/testcase.h"
 #include "strategytesting.h"
 
 #include "core/chinatime.h"
@@ -17,13 +18,18 @@ using namespace Viroz;
 using namespace StrategyTesting;
 
 // The 个股机会 tab over time: the China-time clock of its timer and the pushes of its pool.
-class tst_MasterPoolTimers : public QObject
+class tst_MasterPoolTimers : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
-    void init() { f.reset(); }
+    void init()
+    {
+        if (!startStep())
+            return;
+        f.reset();
+    }
 
     void timerFollowsChinaTime_data();
     void timerFollowsChinaTime();

@@ -1,6 +1,7 @@
 #include "strategytesting.h"
 
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 
 #include "core/constants.h"
 #include "core/event.h"
@@ -80,7 +81,7 @@ QImage paintCard(const StockOpData &data, bool selected)
 
 } // namespace
 
-class tst_MasterStocksPanel : public QObject
+class tst_MasterStocksPanel : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -147,6 +148,9 @@ void tst_MasterStocksPanel::initTestCase()
 
 void tst_MasterStocksPanel::init()
 {
+    if (!startStep())
+        return;
+
     f.reset();
 }
 

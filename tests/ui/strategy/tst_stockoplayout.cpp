@@ -1,13 +1,14 @@
 // Where the stock-opportunity tab puts its list, pool table and chart column, from the smallest
 // window up.
 
+#include "common/testcase.h"
 #include "ui/strategy/stockoplayout.h"
 
 #include <QtTest>
 
 using namespace Viroz;
 
-class tst_StockOpLayout : public QObject
+class tst_StockOpLayout : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 
 #include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
+#include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/event.h"
 #include "core/marketclock.h"
@@ -58,7 +59,7 @@ using StrategyTesting::screens;
 
 } // namespace
 
-class tst_StrategySidePages : public QObject
+class tst_StrategySidePages : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -126,6 +127,9 @@ void tst_StrategySidePages::initTestCase()
 
 void tst_StrategySidePages::init()
 {
+    if (!startStep())
+        return;
+
     // A request an earlier test's page sent may still wait in a connection's queue on a busy
     // machine: everything sent before the hubs' answered marks has reached the server.
     BoxTesting::settleHubs();

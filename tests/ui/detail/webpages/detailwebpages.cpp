@@ -6,6 +6,7 @@
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "common/webpagetesting.h"
 #include "localserver/newstexts.h"
 #include "ui/detail/detailtesting.h"
@@ -43,7 +44,7 @@ QString greeting(WebViewInQt *view)
 
 } // namespace
 
-class tst_DetailWebPages : public QObject
+class tst_DetailWebPages : public Viroz::Test::TestCase
 {
     Q_OBJECT
 

@@ -6,6 +6,7 @@
 
 #include "app/webviewinqt.h"
 #include "common/desktopbrowser.h"
+#include "common/testcase.h"
 #include "common/webpagetesting.h"
 #include "core/eventmanager.h"
 #include "core/tokenrefreshedevent.h"
@@ -82,7 +83,7 @@ double whiteShare(const QImage &shot)
 
 } // namespace
 
-class tst_StrategyWebPages : public QObject
+class tst_StrategyWebPages : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
@@ -110,6 +111,9 @@ void tst_StrategyWebPages::initTestCase()
 
 void tst_StrategyWebPages::init()
 {
+    if (!startStep())
+        return;
+
     // The first opening starts the browser itself; the other cases time their pages against a
     // browser already running.
     if (m_browserStarted
