@@ -50,7 +50,11 @@ QString LoginStyle::styleSheet(int skinId)
         "padding:0 8px;min-height:32px;font-size:14px;}"
         "QLineEdit:focus{border-color:%8;}"
         "QLineEdit:disabled{color:%3;}"
-        "QCheckBox{color:%3;font-size:13px;}"
+        // A check box shows it has the keyboard in the focus colour of the fields; its frame is
+        // there, unseen, without the focus too, so that the box stays where it is.
+        "QCheckBox{color:%3;font-size:13px;border:1px solid transparent;border-radius:3px;"
+        "padding:1px 3px;}"
+        "QCheckBox:focus{border-color:%8;}"
         "QPushButton[role=\"primary\"]{background-color:%9;color:%10;border:none;border-radius:3px;"
         "min-height:34px;font-size:15px;}"
         "QPushButton[role=\"primary\"]:disabled{background-color:%11;color:%12;}"

@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTimer>
@@ -147,6 +148,8 @@ private slots:
     void escapeOnAPageGoesBackToThePasswordPage();
     void returnSignsInFromEveryControl_data();
     void returnSignsInFromEveryControl();
+    void checkBoxesShowTheKeyboardFocus_data();
+    void checkBoxesShowTheKeyboardFocus();
     void errorLineMovesNothingBelowIt_data();
     void errorLineMovesNothingBelowIt();
     void everyPageInBothSkins();
@@ -1070,6 +1073,80 @@ void tst_LoginForms::returnSignsInFromEveryControl()
                                           : LoginFieldCheck::smsCodeError(QString()));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.currentPage(), page);
+}
+
+void tst_LoginForms::checkBoxesShowTheKeyboardFocus_data()
+{
+    QTest::addColumn<LoginDialog::Page>("page");
+    QTest::addColumn<QString>("control"); // its object name
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<QColor>("focus"); // the fields' focus colour of the skin
+    for (const int skin : { 1, 2 }) {
+        const char *suffix = skin == 1 ? "dark" : "classic";
+        const QColor focus(skin == 1 ? QStringLiteral("#f5a623") : QStringLiteral("#ff3232"));
+        QTest::addRow("password, autoLoginBox, %s", suffix)
+            << LoginDialog::PasswordPage << "autoLoginBox" << skin << focus;
+        QTest::addRow("password, rememberBox, %s", suffix)
+            << LoginDialog::PasswordPage << "rememberBox" << skin << focus;
+        QTest::addRow("SMS, smsAutoLoginBox, %s", suffix)
+            << LoginDialog::SmsPage << "smsAutoLoginBox" << skin << focus;
+    }
+}
+
+// A check box reached with Tab shows that it has the keyboard: a frame in the focus colour of
+// the fields, gone once Tab moves on, and the box stands where it stood without the focus.
+void tst_LoginForms::checkBoxesShowTheKeyboardFocus()
+{
+    QFETCH(LoginDialog::Page, page);
+    QFETCH(QString, control);
+    QFETCH(int, skin);
+    QFETCH(QColor, focus);
+    const auto restore = qScopeGuard([] { CacheManager::instance()->setDeepStyle(); });
+    LoginDialog dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.logoMenu()->actions().at(skin - 1)->trigger();
+    dialog.showPage(page);
+    LoginForm *form = page == LoginDialog::PasswordPage
+        ? static_cast<LoginForm *>(dialog.passwordForm())
+        : static_cast<LoginForm *>(dialog.smsForm());
+    auto *box = form->findChild<QCheckBox *>(control);
+    QVERIFY(box);
+    box->setChecked(false);
+    QLineEdit *phone = page == LoginDialog::PasswordPage ? dialog.passwordForm()->phoneEdit()
+                                                         : dialog.smsForm()->phoneEdit();
+    phone->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(phone->hasFocus());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect place(box->mapTo(&dialog, QPoint(0, 0)), box->size());
+    // Whether the box's frame is in the focus colour: its sides at their middle, its top and
+    // bottom beside the indicator (the base style tints the label's own focus area).
+    const auto framed = [&] {
+        const QImage image = dialog.grab().toImage();
+        const auto lit = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return qAbs(c.red() - focus.red()) + qAbs(c.green() - focus.green())
+                + qAbs(c.blue() - focus.blue())
+                < 60;
+        };
+        const int middle = place.center().y();
+        const int x = place.left() + 5;
+        return lit(place.left(), middle) && lit(place.right(), middle) && lit(x, place.top())
+            && lit(x, place.bottom());
+    };
+    QVERIFY(!framed());
+    for (int presses = 0; presses < 8 && !box->hasFocus(); ++presses)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QVERIFY(framed());
+    QCOMPARE(QRect(box->mapTo(&dialog, QPoint(0, 0)), box->size()), place);
+    QVERIFY(dialog.grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/login-focus-%1-%2.png")
+              .arg(control, skin == 1 ? QStringLiteral("dark") : QStringLiteral("classic"))));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(!box->hasFocus());
+    QVERIFY(!framed());
 }
 
 void tst_LoginForms::errorLineMovesNothingBelowIt_data()

@@ -1229,12 +1229,14 @@ QVector<KlineCandleView::PlacedMark> KlineCandleView::placedMarks() const
     const double right = leftMargin + chartWidth;
     const QRectF plot(leftMargin, topMargin, chartWidth, plotHeight());
     const QVector<QRectF> keepClear = extremeLabelBounds();
-    // Of a mark that points at its bar from its usual side, or from the other.
-    const auto place
-        = [&](const QRectF &usual, const QRectF &other, KlineIcon icon, KlineIcon otherIcon) {
-              const bool swap = KlineLayout::markerSwapsSide(usual, other, plot, keepClear);
-              marks.append({ swap ? other : usual, swap ? otherIcon : icon });
-          };
+    // Of a mark that points at its bar from its usual side, or from the other; never over the
+    // title line, where a bar near the top of a short pane would put it.
+    const auto place = [&](const QRectF &usual, const QRectF &other, KlineIcon icon,
+                           KlineIcon otherIcon) {
+        const bool swap = KlineLayout::markerSwapsSide(usual, other, plot, keepClear);
+        marks.append(
+            { KlineLayout::markerInPlot(swap ? other : usual, plot), swap ? otherIcon : icon });
+    };
     if (masterSignalShow || widthSignalShow) {
         for (const DuoKongBSPoint &point : duoKongPoints) {
             for (qint64 j = std::max<qint64>(drawIndex, 0); j < n; ++j) {
@@ -1269,10 +1271,13 @@ QVector<KlineCandleView::PlacedMark> KlineCandleView::placedMarks() const
                 else if (signal.eMarker == 2)
                     place(above, below, KlineIcon::Minus, KlineIcon::MinusBelow);
                 else if (signal.eMarker == 0 && signal.eBullBear == 2)
-                    marks.append(
-                        { QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), KlineIcon::Bear });
+                    marks.append({ KlineLayout::markerInPlot(
+                                       QRectF(cx - 10, priceY(bar.high) - 29, 21, 26), plot),
+                        KlineIcon::Bear });
                 else if (signal.eMarker == 0 && signal.eBullBear == 1)
-                    marks.append({ QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), KlineIcon::Bull });
+                    marks.append({ KlineLayout::markerInPlot(
+                                       QRectF(cx - 10, priceY(bar.low) + 2, 21, 26), plot),
+                        KlineIcon::Bull });
             }
             break;
         }

@@ -44,4 +44,14 @@ bool markerSwapsSide(const QRectF &preferred, const QRectF &other, const QRectF 
     return !fits(preferred) && fits(other);
 }
 
+QRectF markerInPlot(const QRectF &marker, const QRectF &plot)
+{
+    QRectF moved = marker;
+    if (moved.bottom() > plot.bottom())
+        moved.moveBottom(plot.bottom());
+    if (moved.top() < plot.top())
+        moved.moveTop(plot.top());
+    return moved;
+}
+
 } // namespace Viroz::KlineLayout

@@ -30,9 +30,14 @@ QVector<QRect> stackPaneRects(const QSize &size, int count);
 
 // Where a signal marker of a bar stands: at its own side of the bar (preferred) while it stays
 // inside the plot and clear of the texts to keep clear of (the extreme price labels); else at the
-// other side of the bar (other) where that fits; where neither fits, at its own side. True when
-// the marker goes to the other side.
+// other side of the bar (other) where that fits; where neither fits, at its own side, moved into
+// the plot (markerInPlot). True when the marker goes to the other side.
 bool markerSwapsSide(const QRectF &preferred, const QRectF &other, const QRectF &plot,
     const QVector<QRectF> &keepClear);
+
+// The marker moved up or down by the least that brings it inside the plot's height, so that it
+// stays off the title and legend line above the plot and off the pane's bottom edge; one taller
+// than the plot stands at its top.
+QRectF markerInPlot(const QRectF &marker, const QRectF &plot);
 
 } // namespace Viroz::KlineLayout

@@ -43,7 +43,12 @@ void setUp(FrozenTable *table, SimpleStockModel *model, QAbstractItemDelegate *p
 
 void restyle(FrozenTable *table)
 {
-    table->horizontalHeader()->setBorderColor(QColor(CacheManager::instance()->borderColor));
+    const CacheManager *cache = CacheManager::instance();
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    header->setBorderColor(QColor(cache->borderColor));
+    // The header's own default ground is the dark skin's: it takes the page's ground, as the row
+    // header and the corner beside it do.
+    header->setBackgroundColor(QColor(cache->backgroundColor));
     table->verticalHeader()->setStyleSheet(DiscoverStyles::connectRowHeader());
     table->setStyleSheet(DiscoverStyles::connectTable());
     table->viewport()->update();

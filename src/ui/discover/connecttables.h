@@ -23,7 +23,8 @@ constexpr int kRowHeight = 28;
 // first two columns frozen and the skin's table style. The page connects the signals.
 void setUp(FrozenTable *table, SimpleStockModel *model, QAbstractItemDelegate *painter,
     const QStringList &titles, const QList<int> &fields, const QList<int> &widths);
-// Gives table the style of the skin now in force: frame, grid, row header and header lines.
+// Gives table the style of the skin now in force: frame, grid, row header, and the header's
+// ground and lines.
 void restyle(FrozenTable *table);
 
 // Puts the arrow at the right end of the section and keeps a title measured from the right

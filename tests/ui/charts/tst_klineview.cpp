@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -295,6 +296,8 @@ private slots:
     void signalMarkersStayInThePlotAndOffTheLabels();
     void extremeLabelsKeepOffTheSignalMarks_data();
     void extremeLabelsKeepOffTheSignalMarks();
+    void signalMarksKeepOffTheTitleLine_data();
+    void signalMarksKeepOffTheTitleLine();
     void emptyRangeDividesNothing();
     void overlaysExcludeEachOther();
 
@@ -600,9 +603,9 @@ void tst_KlineView::extremeLabelsKeepOffTheSignalMarks_data()
 
 // The marks of the Olvaro signals in a pool's K-line box: a bull or bear mark stands under its
 // bar's low or over its high, and an add or reduce mark, where neither side of its bar has the
-// room, at its usual side. A mark on a bar beside the highest (or lowest), at about its price,
-// covered the label's digits ("1?7.81"): the label takes the bar's other side, or a longer
-// leader, clear of every mark.
+// room, at its usual side, moved into the plot. A mark on a bar beside the highest (or lowest), at
+// about its price, covered the label's digits ("1?7.81"): the label takes the bar's other side, or
+// a longer leader, clear of every mark.
 void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
 {
     QFETCH(int, mark);
@@ -676,6 +679,89 @@ void tst_KlineView::extremeLabelsKeepOffTheSignalMarks()
     const QImage image = render(&pane);
     QVERIFY(image.save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/kline-mark-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+}
+
+void tst_KlineView::signalMarksKeepOffTheTitleLine_data()
+{
+    QTest::addColumn<int>("mark"); // KlineIcon, as drawn over the highest bar
+    QTest::addColumn<int>("skin");
+    for (const int skin : { 1, 2 }) {
+        const char *suffix = skin == 1 ? "dark" : "classic";
+        QTest::addRow("reduce, %s", suffix) << int(KlineIcon::Minus) << skin;
+        QTest::addRow("bear, %s", suffix) << int(KlineIcon::Bear) << skin;
+        QTest::addRow("sell, %s", suffix) << int(KlineIcon::Sell) << skin;
+    }
+}
+
+// In a pool's K-line box, too short for a mark at either side of its bar, the mark over the
+// highest bar stands inside the plot: the title and legend line above it ("日线" and the name)
+// is, pixel for pixel, what it is without the mark.
+void tst_KlineView::signalMarksKeepOffTheTitleLine()
+{
+    QFETCH(int, mark);
+    QFETCH(int, skin);
+    CacheManager *cache = CacheManager::instance();
+    const auto restore = qScopeGuard([cache] { cache->setDeepStyle(); });
+    skin == 1 ? cache->setDeepStyle() : cache->setClassicStyle();
+    KlineCandleView pane;
+    RDQuoteSortDescModel row;
+    row.dtSecCode = QStringLiteral("0101600000");
+    row.name = QStringLiteral("Test");
+    pane.setKlineBaseData(row);
+    const QVector<KlineDescModel> bars = sineBars(40, 120, 6, 5, 0.8f);
+    setUpPane(pane, bars);
+    pane.resize(246, 110);
+    QResizeEvent resize(pane.size(), QSize());
+    QCoreApplication::sendEvent(&pane, &resize);
+    pane.setKLineDesc(bars, true);
+    const bool sell = mark == int(KlineIcon::Sell);
+    if (sell)
+        pane.setShowBullBearMasterSignal(true);
+    else
+        pane.setShowBullBearLongBullSignal(true);
+    const QImage bare = render(&pane);
+    const int highest = int(pane.maxIndex);
+    if (sell) {
+        DuoKongBSPoint point;
+        point.iDate = int(bars.at(highest).date);
+        point.ePointType = 2;
+        pane.setDuoKongBSPoint({ point });
+    } else {
+        BullBearSimpleSignal signal;
+        signal.eMarker = mark == int(KlineIcon::Minus) ? 2 : 0;
+        signal.eBullBear = 2;
+        signal.iDate = int(bars.at(highest).date);
+        pane.setBullBearSimpleSignal({ signal });
+    }
+
+    RecordingPaintDevice device(pane.size());
+    pane.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    QList<QRectF> drawn;
+    for (const RecordedOp &op : device.ops(RecordedOp::Image)) {
+        // Over the bar, or under it where the mark swapped sides.
+        if (op.image == klineIcon(KlineIcon(mark))
+            || (sell && op.image == klineIcon(KlineIcon::SellBelow))
+            || op.image == klineIcon(KlineIcon::MinusBelow))
+            drawn << op.rect.translated(-0.5, -0.5);
+    }
+    QCOMPARE(drawn.size(), 1);
+    const QRectF plot(pane.leftMargin, pane.topMargin, pane.chartWidth, pane.plotHeight());
+    QVERIFY2(plot.contains(drawn.first()),
+        qPrintable(QStringLiteral("the mark at %1,%2, %3 high, in a plot from %4 to %5")
+                       .arg(drawn.first().x())
+                       .arg(drawn.first().y())
+                       .arg(drawn.first().height())
+                       .arg(plot.top())
+                       .arg(plot.bottom())));
+    const QImage marked = render(&pane);
+    const int titleRows = int(pane.topMargin);
+    QVERIFY(titleRows > 0);
+    QCOMPARE(
+        marked.copy(0, 0, marked.width(), titleRows), bare.copy(0, 0, bare.width(), titleRows));
+    QVERIFY(marked.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/kline-mark-title-%1.png")
+              .arg(QString::fromLatin1(QTest::currentDataTag())
+                       .replace(QLatin1String(", "), QLatin1String("-")))));
 }
 
 void tst_KlineView::emptyRangeDividesNothing()

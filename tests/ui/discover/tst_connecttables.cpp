@@ -157,6 +157,8 @@ private slots:
     void topTenColumnsHoldTitlesAndAmounts();
     void sortedTitlesStayInTheirColumns_data();
     void sortedTitlesStayInTheirColumns();
+    void headerTakesTheSkinsGround_data();
+    void headerTakesTheSkinsGround();
     void topTenDates();
     void rankingButtons();
 
@@ -221,6 +223,7 @@ void tst_ConnectTables::cleanup()
     m_page = nullptr;
     SourceManager::instance()->releaseWindow(kHostId);
     m_clock.reset();
+    useSkin(1);
 }
 
 void tst_ConnectTables::makePage(QSize size)
@@ -506,6 +509,60 @@ void tst_ConnectTables::sortedTitlesStayInTheirColumns()
     QVERIFY(header->grab().save(screensFolder()
         + (ranking ? QStringLiteral("/ranking-header.png")
                    : QStringLiteral("/topten-header.png"))));
+}
+
+void tst_ConnectTables::headerTakesTheSkinsGround_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::addColumn<bool>("switched"); // built in the other skin, then switched to this one
+    QTest::addColumn<bool>("ranking");
+    QTest::addColumn<QColor>("ground");
+    for (const int skin : { 1, 2 }) {
+        for (const bool switched : { false, true }) {
+            for (const bool ranking : { false, true }) {
+                QTest::addRow("%s, %s, %s", skin == 1 ? "dark" : "classic",
+                    switched ? "switched" : "built", ranking ? "ranking" : "top ten")
+                    << skin << switched << ranking
+                    << QColor(skin == 1 ? QStringLiteral("#080b12") : QStringLiteral("#000000"));
+            }
+        }
+    }
+}
+
+// The header of both connect tables stands on the page's ground of the skin in force, in its
+// scrolling part and over the frozen columns, whether the page was built in that skin or
+// switched to it: the classic skin's header was the dark skin's blue-black.
+void tst_ConnectTables::headerTakesTheSkinsGround()
+{
+    QFETCH(int, skin);
+    QFETCH(bool, switched);
+    QFETCH(bool, ranking);
+    QFETCH(QColor, ground);
+    useSkin(switched ? 3 - skin : skin);
+    makePage();
+    m_page->setTopTenData(deals(10, 4));
+    FrozenTable *table = ranking ? openRanking(30)->table() : m_page->shanghaiTable();
+    QVERIFY(table);
+    if (switched) {
+        useSkin(skin);
+        m_page->reloadStyle();
+    }
+    QCOMPARE(table->frozenColumnsShown(), 2);
+    const auto groundAt = [](SimpleStockHeaderView *header, int section) {
+        const QImage image = header->grab().toImage();
+        // Short of the title, which starts 8 pixels into its section, and of the lines at the
+        // header's edges.
+        return image.pixelColor(header->sectionViewportPosition(section) + 4, header->height() / 2);
+    };
+    SimpleStockHeaderView *header = table->horizontalHeader();
+    SimpleStockHeaderView *frozen = table->frozenView()->horizontalHeader();
+    QCOMPARE(groundAt(header, 3), ground);
+    QCOMPARE(groundAt(frozen, 0), ground);
+    QCOMPARE(groundAt(frozen, 1), ground);
+    QVERIFY(m_host->grab().save(screensFolder()
+        + QStringLiteral("/connect-header-%1-%2-%3.png")
+              .arg(skin == 1 ? "dark" : "classic", switched ? "switched" : "built",
+                  ranking ? "ranking" : "topten")));
 }
 
 void tst_ConnectTables::topTenDates()
