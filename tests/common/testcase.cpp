@@ -35,3 +35,5 @@ void TestCase::cleanup()
 }
 
 } // namespace Viroz::Test
+
+#include "moc_testcase.cpp"
