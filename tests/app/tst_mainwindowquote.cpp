@@ -1123,10 +1123,11 @@ void tst_MainWindowQuote::skinSwitchRestylesWhatShows()
         polished.hiddenPages.append(page.page);
 
     const QStringList skins = { QStringLiteral("dark"), QStringLiteral("classic") };
-    for (int skin : { 1, 0 }) {
+    // Built in the dark skin, the pages out of sight are to show in the classic one.
+    for (int skin : { 1, 0, 1 }) {
         // Over once the window has laid out and painted in the new skin, as the user sees it
-        // (the replies and timers the event loop also holds are no part of it): 20 to 130 ms on
-        // this machine at a load of 17, where polishing every page took 340 to 560 ms.
+        // (the replies and timers the event loop also holds are no part of it): 35 to 135 ms on
+        // this machine at a load of 15 to 18, where polishing every page took 340 to 560 ms.
         QElapsedTimer clock;
         clock.start();
         qApp->installEventFilter(&polished);
@@ -1145,13 +1146,14 @@ void tst_MainWindowQuote::skinSwitchRestylesWhatShows()
 
     // Each page takes the skin as it shows, before it paints: its ground is the skin's.
     const QColor ground(CacheManager::instance()->backgroundColor);
+    QVERIFY(ground != QColor(CacheManager::skinColour(1, &CacheManager::backgroundColor)));
     for (const auto &page : pages) {
         QVERIFY2(w.deferredRestyle()->isPending(page.page), page.name);
         page.show();
         QVERIFY2(!w.deferredRestyle()->isPending(page.page), page.name);
         QCOMPARE(page.page->palette().color(QPalette::Window), ground);
         QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
-            + QStringLiteral("/skin-switch-dark-%1.png").arg(QLatin1String(page.name))));
+            + QStringLiteral("/skin-switch-classic-%1.png").arg(QLatin1String(page.name))));
     }
 }
 
