@@ -36,6 +36,7 @@
 #include "ui/strategy/bladetodayview.h"
 #include "ui/strategy/marketanalysispanel.h"
 #include "ui/strategy/masterstockspanel.h"
+#include "widgets/deferredrestyle.h"
 #include "widgets/framelessmessagebox.h"
 #include "widgets/inputcontrol.h"
 #include "widgets/keyboarditemdelegate.h"
@@ -162,6 +163,7 @@ MainWindow::MainWindow(Platform platform, QWidget *parent)
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("mainCentral"));
     setCentralWidget(central);
+    m_restyle = new DeferredRestyle(this);
     buildPages();
     buildBottomBar();
     buildSkinMenu();
@@ -373,25 +375,72 @@ void MainWindow::layoutChildren()
         KeyboardFairy::kHeight);
 }
 
+QString MainWindow::chromeStyleSheet()
+{
+    // Each skin's rules under its value of the central widget's "skin" property; 0 before a skin
+    // is applied at all. A switch then sets the property and polishes again only what shows,
+    // where a new sheet would have polished every widget of every page made so far.
+    QString sheet
+        = QStringLiteral("#timeControl{color:#d3d8df;font-family:DIN;font-size:13px;}"
+                         "#searchBox{background-color:#252b33;color:#d3d8df;border:1px solid "
+                         "#3a424d;border-radius:2px;padding:0 4px;font-size:12px;}");
+    for (int skin : { 0, 1, 2 }) {
+        const QString background = skin == 0
+            ? QStringLiteral("#1b1f26")
+            : CacheManager::skinColour(skin, &CacheManager::backgroundColor);
+        const QString bar = skin == 0
+            ? QStringLiteral("#14171c")
+            : CacheManager::skinColour(skin, &CacheManager::indexBarColor);
+        const QString orange = CacheManager::skinColour(skin, &CacheManager::orangeTextColor);
+        sheet += QStringLiteral("#mainCentral[skin=\"%4\"]{background-color:%1;}"
+                                "#mainCentral[skin=\"%4\"] #pageStack>QWidget{background-color:%1;}"
+                                "#mainCentral[skin=\"%4\"] #bottomBar{background-color:%2;"
+                                "border-top:1px solid #0c0e12;}"
+                                "#mainCentral[skin=\"%4\"] #networkText{color:%3;font-size:12px;}")
+                     .arg(background, bar, orange, QString::number(skin));
+    }
+    return sheet;
+}
+
 void MainWindow::reloadStyle()
 {
     const CacheManager *cache = CacheManager::instance();
-    const QString background
-        = cache->backgroundColor.isEmpty() ? QStringLiteral("#1b1f26") : cache->backgroundColor;
-    const QString bar
-        = cache->indexBarColor.isEmpty() ? QStringLiteral("#14171c") : cache->indexBarColor;
-    centralWidget()->setStyleSheet(
-        QStringLiteral("#mainCentral{background-color:%1;}"
-                       "#pageStack>QWidget{background-color:%1;}"
-                       "#bottomBar{background-color:%2;border-top:1px solid #0c0e12;}"
-                       "#timeControl{color:#d3d8df;font-family:DIN;font-size:13px;}"
-                       "#networkText{color:%3;font-size:12px;}"
-                       "#searchBox{background-color:#252b33;color:#d3d8df;border:1px solid "
-                       "#3a424d;border-radius:2px;padding:0 4px;font-size:12px;}")
-            .arg(background, bar, cache->orangeTextColor));
+    QWidget *central = centralWidget();
+    central->setProperty("skin", cache->backgroundColor.isEmpty() ? 0 : cache->skinId);
+    if (central->styleSheet().isEmpty())
+        central->setStyleSheet(chromeStyleSheet());
+    else
+        DeferredRestyle::repolish(central);
     m_navigationBar->reloadStyle();
-    if (m_tickView)
-        m_tickView->setStyleSheet(QStringLiteral("background-color: ") + background);
+    const QList<QWidget *> pages
+        = m_pageStack->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *page : pages)
+        m_restyle->restyle(page, [this, page] { restylePage(page); });
+}
+
+void MainWindow::restylePage(QWidget *page)
+{
+    // The page's ground is the central sheet's rule for the stack's pages.
+    DeferredRestyle::repolish(page);
+    if (page == m_quotePanel)
+        m_quotePanel->reloadStyle();
+    else if (page == m_homePage)
+        m_homePage->reloadStyle();
+    else if (page == m_myStockPage)
+        m_myStockPage->reloadStyle();
+    else if (page == m_platePage)
+        m_platePage->reloadStyle();
+    else if (page == m_finderPanel)
+        m_finderPanel->reloadStyle();
+    else if (page == m_masterStockPage || page == m_bullStockPage)
+        static_cast<MasterStocksPanel *>(page)->reloadStyle();
+    else if (page == m_marketAnalysisPage)
+        m_marketAnalysisPage->reloadStyle();
+    else if (page == m_advisorPage)
+        m_advisorPage->reloadStyle();
+    else if (page == m_tickView)
+        m_tickView->setStyleSheet(
+            QStringLiteral("background-color: ") + CacheManager::instance()->backgroundColor);
 }
 
 // --- Heartbeat -----------------------------------------------------------------------------
@@ -1144,26 +1193,10 @@ void MainWindow::typeCurrentSelect(int choice)
         return;
     }
     markSkinInUse();
-    if (m_quotePanel)
-        m_quotePanel->reloadStyle();
-    m_indexBar->reloadStyle();
-    if (m_homePage)
-        m_homePage->reloadStyle();
-    if (m_myStockPage)
-        m_myStockPage->reloadStyle();
     reloadStyle();
-    if (m_platePage)
-        m_platePage->reloadStyle();
-    if (m_finderPanel)
-        m_finderPanel->reloadStyle();
-    for (MasterStocksPanel *page : { m_masterStockPage, m_bullStockPage }) {
-        if (page)
-            page->reloadStyle();
-    }
-    if (m_marketAnalysisPage)
-        m_marketAnalysisPage->reloadStyle();
-    if (m_advisorPage)
-        m_advisorPage->reloadStyle();
+    // After the central widget's skin: the bar's sheet polishes its network text, clock and
+    // search box again under it.
+    m_indexBar->reloadStyle();
 }
 
 void MainWindow::onSendNotice(NoticeType notice)

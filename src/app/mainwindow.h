@@ -31,6 +31,7 @@ class HomePanel;
 class IndexBar;
 class AdvisorPanel;
 class BladeTodayView;
+class DeferredRestyle;
 class MarketAnalysisPanel;
 class MasterStocksPanel;
 class HeartLogThread;
@@ -129,6 +130,8 @@ public:
     void closeMultiStockView();
     // The tick-by-tick window (created on first opening).
     Viroz::TickView *tickView() const { return m_tickView; }
+    // The pages a skin switch has left to restyle as they next show.
+    const Viroz::DeferredRestyle *deferredRestyle() const { return m_restyle; }
     // The market centre (created on first opening).
     Viroz::PlatePanel *platePage() const { return m_platePage; }
     QTimer *reconnectTimer() const { return m_reconnectTimer; }
@@ -242,7 +245,12 @@ private:
     // Ticks the skin menu's entry of the skin in use.
     void markSkinInUse();
     void layoutChildren();
+    // The window's own widgets in the skin in use at once, every page of the stack as it shows.
     void reloadStyle();
+    // The central widget's sheet: every skin's rules, picked by its "skin" property.
+    static QString chromeStyleSheet();
+    // One page of the stack in the skin in use: its ground and its own sheets.
+    void restylePage(QWidget *page);
     void updateNetworkIcon();
     // What the code search says instead of searching: empty while it can search.
     QString searchNotice() const;
@@ -316,6 +324,7 @@ private:
     QString m_namedCode; // named by a web page or a tag, waiting for its name
     QWidget *m_pageBeforeGrid = nullptr;
     QPointer<Viroz::TickView> m_tickView;
+    Viroz::DeferredRestyle *m_restyle = nullptr;
     QPointer<QWidget> m_pageBeforeTick;
     QLabel *m_networkIcon = nullptr;
     QLabel *m_networkText = nullptr;

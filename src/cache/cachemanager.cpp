@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iterator>
@@ -73,6 +74,23 @@ const SkinColours &classicSkin()
         "#0096ff", "#353d47", "#e6e6e6", "#191e25" };
     return colours;
 }
+
+// The colour fields in the order of the skins' tables.
+QString CacheManager::*const kSkinFields[] = { &CacheManager::upColor, &CacheManager::downColor,
+    &CacheManager::chartLineColor, &CacheManager::indicatorLineColor, &CacheManager::accentColor,
+    &CacheManager::fallCandleColor, &CacheManager::modeButtonColor, &CacheManager::indexDetailColor,
+    &CacheManager::trendSignalRedColor, &CacheManager::trendSignalBlueColor,
+    &CacheManager::inflowColor, &CacheManager::outflowColor, &CacheManager::bankerCandleColor1,
+    &CacheManager::bankerCandleColor2, &CacheManager::bankerCandleColor3,
+    &CacheManager::bankerCandleColor4, &CacheManager::backgroundColor, &CacheManager::borderColor,
+    &CacheManager::selectedButtonColor, &CacheManager::buttonColor, &CacheManager::hoverButtonColor,
+    &CacheManager::selectionColor, &CacheManager::magentaTextColor, &CacheManager::orangeTextColor,
+    &CacheManager::marginLineColor, &CacheManager::comboAccentColor,
+    &CacheManager::panelHeaderColor, &CacheManager::tableHeaderColor, &CacheManager::plainTextColor,
+    &CacheManager::menuHighlightColor, &CacheManager::indexBarColor,
+    &CacheManager::menuBackgroundColor, &CacheManager::listBorderColor };
+static_assert(
+    std::size(kSkinFields) == std::tuple_size<SkinColours>::value, "one value per colour field");
 
 } // namespace
 
@@ -367,21 +385,20 @@ bool CacheManager::setClassicStyle()
     return updateUserDefault();
 }
 
+QString CacheManager::skinColour(int id, QString CacheManager::*field)
+{
+    const auto at = std::find(std::cbegin(kSkinFields), std::cend(kSkinFields), field);
+    if (at == std::cend(kSkinFields) || (id != 1 && id != 2))
+        return QString();
+    const SkinColours &colours = id == 1 ? darkSkin() : classicSkin();
+    return QLatin1String(colours[std::size_t(at - std::cbegin(kSkinFields))]);
+}
+
 void CacheManager::applySkin(int id, const std::array<const char *, 33> &colours)
 {
     skinId = id;
-    QString *const fields[] = { &upColor, &downColor, &chartLineColor, &indicatorLineColor,
-        &accentColor, &fallCandleColor, &modeButtonColor, &indexDetailColor, &trendSignalRedColor,
-        &trendSignalBlueColor, &inflowColor, &outflowColor, &bankerCandleColor1,
-        &bankerCandleColor2, &bankerCandleColor3, &bankerCandleColor4, &backgroundColor,
-        &borderColor, &selectedButtonColor, &buttonColor, &hoverButtonColor, &selectionColor,
-        &magentaTextColor, &orangeTextColor, &marginLineColor, &comboAccentColor, &panelHeaderColor,
-        &tableHeaderColor, &plainTextColor, &menuHighlightColor, &indexBarColor,
-        &menuBackgroundColor, &listBorderColor };
-    static_assert(std::size(fields) == std::tuple_size<std::decay_t<decltype(colours)>>::value,
-        "one value per colour field");
-    for (std::size_t i = 0; i < std::size(fields); ++i)
-        *fields[i] = QLatin1String(colours[i]);
+    for (std::size_t i = 0; i < std::size(kSkinFields); ++i)
+        this->*kSkinFields[i] = QLatin1String(colours[i]);
     digitFont.setFamily(FONT_FAMILY_DIGITS);
     textFont.setFamily(FONT_FAMILY_REGULAR);
 }

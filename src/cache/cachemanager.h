@@ -64,6 +64,9 @@ public:
     // Apply the dark (1) or classic (2) skin and store the choice for the signed-in account.
     bool setDeepStyle();
     bool setClassicStyle();
+    // The colour field takes in skin id (1 dark, 2 classic), whichever skin is in use: for style
+    // sheets that hold every skin's rules at once. Empty for another id or a field of no skin.
+    static QString skinColour(int id, QString CacheManager::*field);
 
     // Writes skinId into the signed-in account's saved login; false without a signed-in account
     // (none yet, or the session has ended).

@@ -145,6 +145,18 @@ void SimpleItemModel::addItem(SimpleModel *row)
         row->cells.append(buildCell(*row, field, m_rows.size()));
 }
 
+void SimpleItemModel::rebuildCells()
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        SimpleModel *row = m_rows.at(i);
+        row->cells.clear();
+        for (int field : m_fields)
+            row->cells.append(buildCell(*row, field, i + 1));
+    }
+    if (!m_rows.isEmpty() && m_columnCount > 0)
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_columnCount - 1));
+}
+
 void SimpleItemModel::clearModel()
 {
     qDeleteAll(m_rows);

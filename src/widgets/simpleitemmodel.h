@@ -28,6 +28,9 @@ public:
 
     // Appends the row, takes it over and builds its cells.
     void addItem(SimpleModel *row);
+    // Builds every row's cells again from the figures it holds: after a skin switch, in the new
+    // skin's colours, without asking for the rows again.
+    void rebuildCells();
     void clearModel();
     void beginUpdate();
     void endUpdate();

@@ -33,6 +33,7 @@
 #include "ui/charts/trendview.h"
 #include "ui/detail/detailstyles.h"
 #include "ui/detail/quotepanel.h"
+#include "ui/discover/finderpanel.h"
 #include "ui/home/homepanel.h"
 #include "ui/home/mystockspanel.h"
 #include "ui/home/mystocksview.h"
@@ -43,6 +44,9 @@
 #include "ui/market/stocklistview.h"
 #include "ui/sidepanel/moneyflow.h"
 #include "ui/sidepanel/stockbaseview.h"
+#include "ui/strategy/advisorpanel.h"
+#include "ui/strategy/masterstockspanel.h"
+#include "widgets/deferredrestyle.h"
 #include "widgets/frozentable.h"
 #include "widgets/inputcontrol.h"
 #include "widgets/mystockedit.h"
@@ -52,9 +56,11 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -220,6 +226,7 @@ private slots:
     void menuKeyOpensTheRowMenuAtTheRow();
     void sidePanelRightFromTheSnapshot();
     void pushesRefreshSkinAndGap();
+    void skinSwitchRestylesWhatShows();
 
 private:
     int requests(const QString &function) const { return m_seen.count(function); }
@@ -1057,6 +1064,103 @@ void tst_MainWindowQuote::pushesRefreshSkinAndGap()
     gap.paramValue = QStringLiteral("3");
     QVERIFY(CacheManager::instance()->addUserSetting(gap));
     QTRY_COMPARE(page->klineView->candleView->gapType, 3);
+}
+
+// A skin switch restyles what shows at once and each other page as it next shows: polishing
+// every page made so far again held the window for half a second to a second at 1600 × 1000.
+void tst_MainWindowQuote::skinSwitchRestylesWhatShows()
+{
+    MainWindow &w = *m_window;
+    const auto restoreClock = holdMarketClock(m_server);
+    w.resize(1600, 1000);
+    w.typeCurrentSelect(0);
+    // Every page of the left bar made, the discover page's four too, then the detail page with
+    // its data.
+    w.homePageclicked();
+    w.myStockPageclicked();
+    w.strategyPageClicked();
+    w.quotePageclicked();
+    w.advisorPageClicked();
+    w.findPageClicked();
+    for (QPushButton *button : w.finderPanel()->buttons())
+        QTest::mouseClick(button, Qt::LeftButton);
+    const struct
+    {
+        const char *name;
+        QWidget *page;
+        std::function<void()> show;
+    } pages[] = {
+        { "home", w._getHomePage(), [&w] { w.homePageclicked(); } },
+        { "watch-list", w._getMyStockPage(), [&w] { w.myStockPageclicked(); } },
+        { "strategy", w.masterStockPage(), [&w] { w.strategyPageClicked(); } },
+        { "market", w.platePage(), [&w] { w.quotePageclicked(); } },
+        { "advisor", w.advisorPage(), [&w] { w.advisorPageClicked(); } },
+        { "discover", w.finderPanel(), [&w] { w.findPageClicked(); } },
+    };
+    RDQuoteSortDescModel row = rowOf(*Fixtures::market().stocks().at(0));
+    w.enterQuotePanel(&row);
+    QuotePanel *detail = w.quotePage();
+    QTRY_VERIFY_WITH_TIMEOUT(settled(w) && detail->stockBaseView->currentQuote().fNow > 0
+            && !detail->trendView->isHidden(),
+        60000);
+    QCoreApplication::processEvents();
+    w.repaint();
+
+    // The widgets of the pages out of sight that a switch polishes again (while it runs:
+    // replies to those pages may restyle what they fill).
+    struct Polished : QObject
+    {
+        QList<QWidget *> hiddenPages;
+        QStringList seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::StyleChange || !watched->isWidgetType())
+                return false;
+            auto *widget = static_cast<QWidget *>(watched);
+            for (QWidget *page : qAsConst(hiddenPages)) {
+                if (page == widget || page->isAncestorOf(widget))
+                    seen << page->objectName() + QLatin1Char(':')
+                            + QLatin1String(widget->metaObject()->className());
+            }
+            return false;
+        }
+    } polished;
+    for (const auto &page : pages)
+        polished.hiddenPages.append(page.page);
+
+    const QStringList skins = { QStringLiteral("dark"), QStringLiteral("classic") };
+    // Built in the dark skin, the pages out of sight are to show in the classic one.
+    for (int skin : { 1, 0, 1 }) {
+        // Over once the window has laid out and painted in the new skin, as the user sees it
+        // (the replies and timers the event loop also holds are no part of it): 35 to 135 ms on
+        // this machine at a load of 15 to 18, where polishing every page took 340 to 560 ms.
+        QElapsedTimer clock;
+        clock.start();
+        qApp->installEventFilter(&polished);
+        w.typeCurrentSelect(skin);
+        qApp->removeEventFilter(&polished);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        w.repaint();
+        const qint64 took = clock.elapsed();
+        QVERIFY2(
+            took < 300, qPrintable(QStringLiteral("%1 ms to %2").arg(took).arg(skins.at(skin))));
+        QVERIFY2(polished.seen.isEmpty(), qPrintable(polished.seen.join(QLatin1Char(' '))));
+        QCOMPARE(detail->topBar->styleSheet(), DetailStyle::topBar());
+        QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+            + QStringLiteral("/skin-switch-%1-detail.png").arg(skins.at(skin))));
+    }
+
+    // Each page takes the skin as it shows, before it paints: its ground is the skin's.
+    const QColor ground(CacheManager::instance()->backgroundColor);
+    QVERIFY(ground != QColor(CacheManager::skinColour(1, &CacheManager::backgroundColor)));
+    for (const auto &page : pages) {
+        QVERIFY2(w.deferredRestyle()->isPending(page.page), page.name);
+        page.show();
+        QVERIFY2(!w.deferredRestyle()->isPending(page.page), page.name);
+        QCOMPARE(page.page->palette().color(QPalette::Window), ground);
+        QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
+            + QStringLiteral("/skin-switch-classic-%1.png").arg(QLatin1String(page.name))));
+    }
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.

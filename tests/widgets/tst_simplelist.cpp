@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -71,6 +72,7 @@ private slots:
     void cells();
     void rowNumbersAndClearing();
     void modelRoles();
+    void cellsTakeANewSkinWithoutNewRows();
     void painterShortensAndSplitsLines();
     void painterBottomLine_data();
     void painterBottomLine();
@@ -371,6 +373,45 @@ void tst_SimpleList::modelRoles()
         QColor(CacheManager::instance()->backgroundColor));
     QVERIFY(!model->index(0, 1).data(Qt::BackgroundRole).isValid());
     QCOMPARE(model->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+}
+
+// A skin switch writes the rows' cells again from the figures they hold, in the new skin's
+// colours, and says so for the whole table.
+void tst_SimpleList::cellsTakeANewSkinWithoutNewRows()
+{
+    CacheManager *cache = CacheManager::instance();
+    cache->setDeepStyle();
+    const auto restoreSkin = qScopeGuard([cache] { cache->setDeepStyle(); });
+    std::unique_ptr<SimpleItemModel> model(modelWith({ -1, 1, 14 }));
+    for (const float price : { 10.5f, 9.5f }) {
+        auto *row = new SimpleModel;
+        row->name = QStringLiteral("鹏润银行");
+        row->price = price;
+        row->preClose = 10.0f;
+        model->addItem(row);
+    }
+    const auto colour = [&model](int row, int column) {
+        return model->index(row, column).data(Qt::UserRole).value<SimpleItemData>().color;
+    };
+    const QString darkFall = cache->downColor;
+    QCOMPARE(colour(1, 2), darkFall);
+
+    cache->setClassicStyle();
+    QVERIFY(cache->downColor != darkFall);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->rebuildCells();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex(), model->index(0, 0));
+    QCOMPARE(changed.first().at(1).toModelIndex(), model->index(1, 2));
+    QCOMPARE(colour(0, 2), cache->upColor);
+    QCOMPARE(colour(1, 2), cache->downColor);
+    QCOMPARE(colour(1, 1), cache->orangeTextColor);
+    // The same rows, in their places.
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(
+        model->index(1, 0).data(Qt::UserRole).value<SimpleItemData>().text, QStringLiteral("2"));
+    QCOMPARE(model->index(1, 2).data(Qt::UserRole).value<SimpleItemData>().text,
+        QStringLiteral("-5.00%"));
 }
 
 void tst_SimpleList::painterShortensAndSplitsLines()

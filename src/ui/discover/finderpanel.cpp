@@ -6,6 +6,7 @@
 #include "ui/discover/lgtview.h"
 #include "ui/discover/lhbview.h"
 #include "ui/discover/newstockview.h"
+#include "widgets/deferredrestyle.h"
 #include "widgets/qpushbuttontext.h"
 
 #include <QPushButton>
@@ -43,6 +44,7 @@ FinderPanel::FinderPanel(QWidget *parent)
     : QWidget(parent)
 {
     m_buttonBar = new QWidget(this);
+    m_restyle = new DeferredRestyle(this);
     m_stack = new QStackedWidget(this);
     m_selectedIndex = 0;
     // Wide enough for its four buttons whatever size the parent has before its first layout.
@@ -81,22 +83,19 @@ void FinderPanel::reloadStyle()
     m_buttonBar->setStyleSheet(buttonBarStyle());
     // Every tab of the pages made so far, the connect page's own included.
     DiscoverStyles::restyleTabs(this);
-    if (m_newStockView) {
-        m_newStockView->setStyleSheet(pageStyle(true));
-        m_newStockView->reloadStyle();
-    }
-    if (m_lgtView) {
-        m_lgtView->setStyleSheet(pageStyle(false));
-        m_lgtView->reloadStyle();
-    }
-    if (m_lhbView) {
-        m_lhbView->setStyleSheet(pageStyle(true));
-        m_lhbView->reloadStyle();
-    }
-    if (m_hedgingView) {
-        m_hedgingView->setStyleSheet(pageStyle(false));
-        m_hedgingView->reloadStyle();
-    }
+    // The page in view at once, the others as they next show.
+    const auto restyle = [this](auto *page, bool rounded) {
+        if (page) {
+            m_restyle->restyle(page, [page, rounded] {
+                page->setStyleSheet(pageStyle(rounded));
+                page->reloadStyle();
+            });
+        }
+    };
+    restyle(m_newStockView, true);
+    restyle(m_lgtView, false);
+    restyle(m_lhbView, true);
+    restyle(m_hedgingView, false);
 }
 
 QList<QPushButton *> FinderPanel::buttons() const

@@ -9,6 +9,7 @@ class QStackedWidget;
 
 namespace Viroz {
 
+class DeferredRestyle;
 class HedgingView;
 class LGTView;
 class LHBView;
@@ -64,6 +65,7 @@ private:
 
     QWidget *m_buttonBar = nullptr;
     QStackedWidget *m_stack = nullptr;
+    DeferredRestyle *m_restyle = nullptr;
     NewStockView *m_newStockView = nullptr;
     LHBView *m_lhbView = nullptr;
     HedgingView *m_hedgingView = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/market/stocklistview.h"
 #include "widgets/customqcombobox.h"
 #include "widgets/qpushbuttontext.h"
+#include "widgets/simpleitemmodel.h"
 #include "widgets/simplestocklistview.h"
 
 #include <QCheckBox>
@@ -147,10 +148,21 @@ void PortletContainer::reloadStyle()
     if (plateListView) {
         plateListView->reloadStyle();
         plateListView->setHeaderStyleSheet(HomeStyles::plateHeader());
+        // The plates on screen written again in the new skin's colours at once, before the
+        // refresh asked for below comes.
+        const QList<RDQuoteSortDescModel> shown = plateListView->storedRows();
+        plateListView->clearData();
+        for (const RDQuoteSortDescModel &row : shown)
+            plateListView->addItem(row);
     }
     for (SimpleStockListView *list : { leftList(), rightList() }) {
-        if (list)
-            list->setStyleSheet(HomeStyles::rankingTable());
+        if (!list)
+            continue;
+        list->setStyleSheet(HomeStyles::rankingTable());
+        // The rows on screen in the new skin's colours at once, before the rankings asked for
+        // below come.
+        if (auto *model = qobject_cast<SimpleItemModel *>(list->model()))
+            model->rebuildCells();
     }
     for (QComboBox *combo : { leftCombo(), rightCombo() }) {
         if (combo)

@@ -172,41 +172,45 @@ void tst_HomeSkinSwitch::compare(int from, int to, const QSize &size, const QStr
     switched->setStyleSheet(
         QStringLiteral("background-color:") + CacheManager::instance()->backgroundColor);
     switched->reloadStyle();
+    // As it shows, before the figures asked for again come: the rows it holds are in the new
+    // skin already.
+    const QImage atOnce = WidgetTest::grab(switched.get());
 
     auto built = makePage<Page>(size);
     QVERIFY(filled(built.get()));
     m_session.waitForQuiet(800);
     QCoreApplication::processEvents();
 
-    const QImage a = WidgetTest::grab(switched.get());
     const QImage b = WidgetTest::grab(built.get());
-    QCOMPARE(a.size(), b.size());
-    const QRect differs = differingArea(a, b);
-    if (!differs.isEmpty()) {
-        const QString base = screensFolder() + QLatin1Char('/') + name;
-        a.save(base + QStringLiteral("-switched.png"));
-        b.save(base + QStringLiteral("-built.png"));
-        const QRect around = differs.adjusted(-10, -10, 10, 10).intersected(a.rect());
-        const QSize zoom = around.size() * (around.width() > 200 ? 2 : 8);
-        a.copy(around).scaled(zoom).save(base + QStringLiteral("-switched-zoom.png"));
-        b.copy(around).scaled(zoom).save(base + QStringLiteral("-built-zoom.png"));
-        // The built page, dimmed, with the differing pixels in magenta.
-        QImage marked = b.copy();
-        for (int y = 0; y < marked.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(marked.scanLine(y));
-            const auto *other = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-            for (int x = 0; x < marked.width(); ++x)
-                line[x]
-                    = line[x] == other[x] ? QColor(line[x]).darker(300).rgb() : qRgb(255, 0, 255);
+    for (const QImage &a : { atOnce, WidgetTest::grab(switched.get()) }) {
+        QCOMPARE(a.size(), b.size());
+        const QRect differs = differingArea(a, b);
+        if (!differs.isEmpty()) {
+            const QString base = screensFolder() + QLatin1Char('/') + name;
+            a.save(base + QStringLiteral("-switched.png"));
+            b.save(base + QStringLiteral("-built.png"));
+            const QRect around = differs.adjusted(-10, -10, 10, 10).intersected(a.rect());
+            const QSize zoom = around.size() * (around.width() > 200 ? 2 : 8);
+            a.copy(around).scaled(zoom).save(base + QStringLiteral("-switched-zoom.png"));
+            b.copy(around).scaled(zoom).save(base + QStringLiteral("-built-zoom.png"));
+            // The built page, dimmed, with the differing pixels in magenta.
+            QImage marked = b.copy();
+            for (int y = 0; y < marked.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(marked.scanLine(y));
+                const auto *other = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+                for (int x = 0; x < marked.width(); ++x)
+                    line[x] = line[x] == other[x] ? QColor(line[x]).darker(300).rgb()
+                                                  : qRgb(255, 0, 255);
+            }
+            marked.save(base + QStringLiteral("-differences.png"));
         }
-        marked.save(base + QStringLiteral("-differences.png"));
+        QVERIFY2(differs.isEmpty(),
+            qPrintable(QStringLiteral("differs in %1,%2 %3x%4")
+                           .arg(differs.x())
+                           .arg(differs.y())
+                           .arg(differs.width())
+                           .arg(differs.height())));
     }
-    QVERIFY2(differs.isEmpty(),
-        qPrintable(QStringLiteral("differs in %1,%2 %3x%4")
-                       .arg(differs.x())
-                       .arg(differs.y())
-                       .arg(differs.width())
-                       .arg(differs.height())));
 }
 
 QTEST_MAIN(tst_HomeSkinSwitch)
