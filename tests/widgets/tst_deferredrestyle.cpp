@@ -1,5 +1,6 @@
 // Widgets brought to a new skin: at once on screen, out of sight as they next show.
 
+#include "common/testcase.h"
 #include "widgets/deferredrestyle.h"
 
 #include <QLabel>
@@ -10,7 +11,7 @@
 
 using Viroz::DeferredRestyle;
 
-class tst_DeferredRestyle : public QObject
+class tst_DeferredRestyle : public Viroz::Test::TestCase
 {
     Q_OBJECT
 
