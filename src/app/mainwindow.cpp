@@ -641,9 +641,12 @@ void MainWindow::closeTickView()
 {
     if (!m_tickView)
         return;
-    m_pageStack->removeWidget(m_tickView);
+    // The page it was opened from first, then the window out of the stack: taken out while it
+    // is current, the stack would show its neighbour for a moment, and that page would take its
+    // codes' pushes and let them go again.
     if (m_pageBeforeTick)
         m_pageStack->setCurrentWidget(m_pageBeforeTick);
+    m_pageStack->removeWidget(m_tickView);
     // The window had the keyboard; hidden, it leaves it wherever the focus chain goes next. The
     // chart or list it was opened from takes it back.
     focusCurrentPage();

@@ -79,6 +79,7 @@ private slots:
     void sidePanelLeftBehindAsksNothing_data();
     void sidePanelLeftBehindAsksNothing();
     void signingInAsksOnceForEach();
+    void tickWindowAsksOnceAndLeavesStraightBack();
 
 private:
     // One key (a QKeySequence name) to the window that has the keyboard, through the application
@@ -883,6 +884,57 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
         QVERIFY2(code.value() == 1,
             qPrintable(QStringLiteral("%1 subscribed %2 times").arg(code.key()).arg(code.value())));
     }
+}
+
+// F1 on the detail page of a watched stock opens its trades with one snapshot request; Escape
+// goes straight back to the detail page: no other page comes on screen on the way, taking its
+// codes' pushes and letting them go again. The detail page is made before the watch-list page,
+// which then stands next to the trades in the window's pages.
+void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
+{
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+    press(QStringLiteral("F3"));
+    QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+    press(QStringLiteral("F6"));
+    QVERIFY(settledOn(Page::WatchList));
+    QVERIFY(openDetailFromList());
+    QuotePanel *detail = w.quotePage();
+    const QString code = detail->currentCode;
+    QTRY_VERIFY_WITH_TIMEOUT(detail->stockBaseView->currentQuote().fNow > 0, TIMEOUT);
+    m_session.waitForQuiet(800);
+
+    QVERIFY(markWhenSettled());
+    press(QStringLiteral("F1"));
+    TickView *trades = w.tickView();
+    QVERIFY(trades);
+    QCOMPARE(w.pageStack()->currentWidget(), trades);
+    QTRY_VERIFY_WITH_TIMEOUT(!trades->trades().isEmpty(), TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { code }) >= 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { code }), 1);
+    QCOMPARE(SubscribeManager::instance()->codesOf(trades), QStringList { code });
+
+    QVERIFY(markWhenSettled());
+    press(QStringLiteral("Escape"));
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(detail->currentCode, code);
+    QVERIFY(m_session.settleRequests());
+    QVERIFY(subscriptionsSettled());
+    m_session.waitForQuiet(800);
+    // The detail page takes its list's codes again, each once; none is let go but the one the
+    // trades held.
+    const QHash<QString, int> subscribed = subscribedSinceMark();
+    for (auto taken = subscribed.cbegin(); taken != subscribed.cend(); ++taken) {
+        QVERIFY2(taken.value() == 1,
+            qPrintable(
+                QStringLiteral("%1 subscribed %2 times").arg(taken.key()).arg(taken.value())));
+    }
+    const QHash<QString, int> cancelled = subscribedSinceMark(true);
+    for (auto gone = cancelled.cbegin(); gone != cancelled.cend(); ++gone)
+        QVERIFY2(gone.key() == code, qPrintable(gone.key() + QStringLiteral(" cancelled")));
+    QVERIFY(SubscribeManager::instance()->codesOf(trades).isEmpty());
+    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(code));
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.
