@@ -444,13 +444,20 @@ void MainWindow::sourceNetworkConnected()
 {
     updateNetworkIcon();
     // On every connection, not only the first: a server restarted or reached again after a
-    // sleep may tell another time, and the status clock would keep the old one all day.
-    requestServerTime();
+    // sleep may tell another time, and the status clock would keep the old one all day. One
+    // asked since the window last heard of the connection (made at sign-in, woken while the
+    // connection was down) goes out on this connection already.
+    if (!std::exchange(m_clockAskedUnheard, false)) {
+        requestServerTime();
+        m_clockAskedUnheard = false;
+    }
     refreshAfterReconnection();
 }
 
 void MainWindow::sourceNetworkDisconnected()
 {
+    // A clock request in flight is lost with the connection: the next one asks again.
+    m_clockAskedUnheard = false;
     m_connectionLost = true;
     updateNetworkIcon();
     startReconnectCheck();
@@ -560,6 +567,7 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
 void MainWindow::requestServerTime()
 {
     m_refreshedSinceClockAsked = false;
+    m_clockAskedUnheard = true;
     SourceManager::instance()->sendTradingTime(int(QDateTime::currentSecsSinceEpoch()), m_windowId);
 }
 

@@ -78,6 +78,7 @@ private slots:
     void stockJustWatchedChartsAtItsFiguresOnF6();
     void sidePanelLeftBehindAsksNothing_data();
     void sidePanelLeftBehindAsksNothing();
+    void signingInAsksOnceForEach_data();
     void signingInAsksOnceForEach();
     void tickWindowAsksOnceAndLeavesStraightBack();
 
@@ -823,10 +824,20 @@ void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
         QCOMPARE(repliesSinceMark(windows), QStringList());
 }
 
+void tst_LivePagePaths::signingInAsksOnceForEach_data()
+{
+    // The server answers only once the window is made: the connections come up after it, as
+    // they do when the network is slower than the window.
+    QTest::addColumn<bool>("serverAway");
+    QTest::newRow("the server at hand") << false;
+    QTest::newRow("the server answering after the window is made") << true;
+}
+
 // Signed in, the main window made at once as the program makes it, before the connections are
 // up: the watch list downloaded once, each code subscribed once and its snapshot asked once.
 void tst_LivePagePaths::signingInAsksOnceForEach()
 {
+    QFETCH(bool, serverAway);
     QVERIFY(settledOn(Page::Home));
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     m_window.reset();
@@ -835,10 +846,37 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
     m_session.waitForQuiet();
     m_mark = mark();
 
+    if (serverAway)
+        m_session.fixture.tcp.stop();
     m_session.beginSession();
     m_window = quietWindow();
     static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
     HomePanel *home = m_window->_getHomePage();
+    if (serverAway) {
+        QVERIFY(m_session.fixture.tcp.restart());
+        // The subscribe connection, refused once, does not try again by itself: the requests
+        // of the two connections that carry them are counted, then the session begins anew.
+        QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
+                && QuoteManager::instance()->isConnected()
+                && !CacheManager::instance()->watchListDownloadPending
+                && home->myStocksView()->quoteModel()->rows.size() == 3
+                && !home->portlet(PortletOther)->getStockCode().isEmpty(),
+            TIMEOUT);
+        m_session.waitForQuiet(3000);
+        QCOMPARE(asked(QStringLiteral("queryPortfolio")), 1);
+        QCOMPARE(asked(QStringLiteral("getTradingTime")), 1);
+        QCOMPARE(
+            asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
+        static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
+        m_window.reset();
+        SessionStart::end();
+        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
+        m_session.beginSession();
+        QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
+                && !CacheManager::instance()->watchListDownloadPending,
+            TIMEOUT);
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
             && !CacheManager::instance()->watchListDownloadPending
             && home->myStocksView()->quoteModel()->rows.size() == 3
@@ -884,6 +922,11 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
         QVERIFY2(code.value() == 1,
             qPrintable(QStringLiteral("%1 subscribed %2 times").arg(code.key()).arg(code.value())));
     }
+    // The server's clock once, whether the window asked before the connection came up or as it
+    // came; the watch tile's rows once, though the list it showed from the last session comes
+    // down again.
+    QCOMPARE(asked(QStringLiteral("getTradingTime")), 1);
+    QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
 }
 
 // F1 on the detail page of a watched stock opens its trades with one snapshot request; Escape
