@@ -35,13 +35,18 @@ private slots:
 void tst_LivePages::shownPageAsksAgainOncePerReconnection_data()
 {
     QTest::addColumn<int>("page");
-    QTest::newRow("watch-list page") << int(MainWindow::MyStockPage);
-    QTest::newRow("home page") << int(MainWindow::HomePage);
+    // The page's refresh beats while the server is down.
+    QTest::addColumn<int>("beats");
+    QTest::newRow("watch-list page") << int(MainWindow::MyStockPage) << 0;
+    QTest::newRow("home page") << int(MainWindow::HomePage) << 0;
+    QTest::newRow("watch-list page, down over five refreshes") << int(MainWindow::MyStockPage) << 5;
+    QTest::newRow("home page, down over five refreshes") << int(MainWindow::HomePage) << 5;
 }
 
 void tst_LivePages::shownPageAsksAgainOncePerReconnection()
 {
     QFETCH(int, page);
+    QFETCH(int, beats);
     MainWindow &w = *m_window;
     // Each need: a request, its function and the codes it names.
     QList<QPair<QString, QStringList>> needs;
@@ -77,7 +82,21 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
             timer->stop();
     }
     QVERIFY(markWhenSettled());
-    QVERIFY(reconnect());
+    // The timers beat while the server is down, as often as the outage lasts.
+    bool beaten = true;
+    const auto beat = [&timers, &beaten, beats] {
+        for (QTimer *timer : qAsConst(timers)) {
+            if (!timer)
+                continue;
+            QSignalSpy beat(timer, &QTimer::timeout);
+            timer->start(1);
+            beaten = QTest::qWaitFor([&beat, beats] { return beat.count() >= beats; }, TIMEOUT)
+                && beaten;
+            timer->stop();
+        }
+    };
+    QVERIFY(beats == 0 ? reconnect() : reconnect(beat));
+    QVERIFY(beaten);
     for (QTimer *timer : qAsConst(timers)) {
         if (timer)
             timer->stop();
@@ -92,6 +111,17 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
             qPrintable(QStringLiteral("%1 %2 asked %3 times")
                            .arg(need.first, need.second.join(QLatin1Char(',')))
                            .arg(asked(need.first, need.second))));
+    // Nor anything else twice: the home page's plate and ranking tiles ask once each.
+    QHash<QPair<QString, QByteArray>, int> sent;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        if (m_session.records.at(i).first != QLatin1String("heartbeat"))
+            ++sent[m_session.records.at(i)];
+    }
+    for (auto request = sent.cbegin(); request != sent.cend(); ++request) {
+        QVERIFY2(request.value() == 1,
+            qPrintable(
+                QStringLiteral("%1 asked %2 times").arg(request.key().first).arg(request.value())));
+    }
 }
 
 // The hot spots with the third plate and its second member chosen, the server stopped and started

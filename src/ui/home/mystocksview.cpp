@@ -635,9 +635,11 @@ void MyStocksView::ensureRefreshTimer()
 
 void MyStocksView::onRefreshStock()
 {
+    // With the connection down the beat's request would wait for it, and every beat's would go
+    // out as it comes back, besides the one the reconnection asks for the page in view.
     const QStringList codes = shownCodes();
     RDQuoteData *model = quoteModel();
-    if (codes.isEmpty() || !model)
+    if (codes.isEmpty() || !model || !SourceManager::instance()->isConnected())
         return;
     askRows(codes, model->getDescSortField(m_nSortColumn), m_nSortOrder);
 }
