@@ -493,13 +493,20 @@ void MainWindow::sourceNetworkConnected()
 {
     updateNetworkIcon();
     // On every connection, not only the first: a server restarted or reached again after a
-    // sleep may tell another time, and the status clock would keep the old one all day.
-    requestServerTime();
+    // sleep may tell another time, and the status clock would keep the old one all day. One
+    // asked since the window last heard of the connection (made at sign-in, woken while the
+    // connection was down) goes out on this connection already.
+    if (!std::exchange(m_clockAskedUnheard, false)) {
+        requestServerTime();
+        m_clockAskedUnheard = false;
+    }
     refreshAfterReconnection();
 }
 
 void MainWindow::sourceNetworkDisconnected()
 {
+    // A clock request in flight is lost with the connection: the next one asks again.
+    m_clockAskedUnheard = false;
     m_connectionLost = true;
     updateNetworkIcon();
     startReconnectCheck();
@@ -609,6 +616,7 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
 void MainWindow::requestServerTime()
 {
     m_refreshedSinceClockAsked = false;
+    m_clockAskedUnheard = true;
     SourceManager::instance()->sendTradingTime(int(QDateTime::currentSecsSinceEpoch()), m_windowId);
 }
 
@@ -690,9 +698,12 @@ void MainWindow::closeTickView()
 {
     if (!m_tickView)
         return;
-    m_pageStack->removeWidget(m_tickView);
+    // The page it was opened from first, then the window out of the stack: taken out while it
+    // is current, the stack would show its neighbour for a moment, and that page would take its
+    // codes' pushes and let them go again.
     if (m_pageBeforeTick)
         m_pageStack->setCurrentWidget(m_pageBeforeTick);
+    m_pageStack->removeWidget(m_tickView);
     // The window had the keyboard; hidden, it leaves it wherever the focus chain goes next. The
     // chart or list it was opened from takes it back.
     focusCurrentPage();

@@ -348,4 +348,9 @@ private:
     Viroz::MarketDay m_serverDay;
     Viroz::MarketDay m_pushedDay;
     bool m_refreshedSinceClockAsked = false;
+    // The server's clock was asked since the window last heard of the source connection coming
+    // up or going down: a request sent while the connection is down waits for it and goes out
+    // as it comes up, and one sent as it was coming up (the window made at sign-in) goes out on
+    // it; either is that connection's own.
+    bool m_clockAskedUnheard = false;
 };

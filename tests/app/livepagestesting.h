@@ -48,6 +48,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace LivePagesTesting {
@@ -208,7 +209,9 @@ protected:
     }
 
     // Restarts the server and waits until the window has seen both request connections again.
-    bool reconnect()
+    // With whileDown, the server stays stopped until the window has seen both drop and
+    // whileDown has run.
+    bool reconnect(const std::function<void()> &whileDown = {})
     {
         // Counted on the GUI thread after the window, which connected to the managers first, has
         // taken each drop and each connection.
@@ -223,6 +226,12 @@ protected:
             &context, [&back] { ++back; });
         QObject::connect(
             QuoteManager::instance(), &QuoteManager::quoteConnected, &context, [&back] { ++back; });
+        if (whileDown) {
+            m_session.fixture.tcp.stop();
+            if (!QTest::qWaitFor([&lost] { return lost >= 2; }, TIMEOUT))
+                return false;
+            whileDown();
+        }
         if (!m_session.fixture.tcp.restart())
             return false;
         if (!QTest::qWaitFor(

@@ -79,7 +79,9 @@ private slots:
     void stockJustWatchedChartsAtItsFiguresOnF6();
     void sidePanelLeftBehindAsksNothing_data();
     void sidePanelLeftBehindAsksNothing();
+    void signingInAsksOnceForEach_data();
     void signingInAsksOnceForEach();
+    void tickWindowAsksOnceAndLeavesStraightBack();
 
 private:
     // One key (a QKeySequence name) to the window that has the keyboard, through the application
@@ -828,10 +830,20 @@ void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
         QCOMPARE(repliesSinceMark(windows), QStringList());
 }
 
+void tst_LivePagePaths::signingInAsksOnceForEach_data()
+{
+    // The server answers only once the window is made: the connections come up after it, as
+    // they do when the network is slower than the window.
+    QTest::addColumn<bool>("serverAway");
+    QTest::newRow("the server at hand") << false;
+    QTest::newRow("the server answering after the window is made") << true;
+}
+
 // Signed in, the main window made at once as the program makes it, before the connections are
 // up: the watch list downloaded once, each code subscribed once and its snapshot asked once.
 void tst_LivePagePaths::signingInAsksOnceForEach()
 {
+    QFETCH(bool, serverAway);
     QVERIFY(settledOn(Page::Home));
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     m_window.reset();
@@ -840,10 +852,37 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
     m_session.waitForQuiet();
     m_mark = mark();
 
+    if (serverAway)
+        m_session.fixture.tcp.stop();
     m_session.beginSession();
     m_window = quietWindow();
     static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
     HomePanel *home = m_window->_getHomePage();
+    if (serverAway) {
+        QVERIFY(m_session.fixture.tcp.restart());
+        // The subscribe connection, refused once, does not try again by itself: the requests
+        // of the two connections that carry them are counted, then the session begins anew.
+        QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
+                && QuoteManager::instance()->isConnected()
+                && !CacheManager::instance()->watchListDownloadPending
+                && home->myStocksView()->quoteModel()->rows.size() == 3
+                && !home->portlet(PortletOther)->getStockCode().isEmpty(),
+            TIMEOUT);
+        m_session.waitForQuiet(3000);
+        QCOMPARE(asked(QStringLiteral("queryPortfolio")), 1);
+        QCOMPARE(asked(QStringLiteral("getTradingTime")), 1);
+        QCOMPARE(
+            asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
+        static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
+        m_window.reset();
+        SessionStart::end();
+        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
+        m_session.beginSession();
+        QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
+                && !CacheManager::instance()->watchListDownloadPending,
+            TIMEOUT);
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
             && !CacheManager::instance()->watchListDownloadPending
             && home->myStocksView()->quoteModel()->rows.size() == 3
@@ -889,6 +928,62 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
         QVERIFY2(code.value() == 1,
             qPrintable(QStringLiteral("%1 subscribed %2 times").arg(code.key()).arg(code.value())));
     }
+    // The server's clock once, whether the window asked before the connection came up or as it
+    // came; the watch tile's rows once, though the list it showed from the last session comes
+    // down again.
+    QCOMPARE(asked(QStringLiteral("getTradingTime")), 1);
+    QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
+}
+
+// F1 on the detail page of a watched stock opens its trades with one snapshot request; Escape
+// goes straight back to the detail page: no other page comes on screen on the way, taking its
+// codes' pushes and letting them go again. The detail page is made before the watch-list page,
+// which then stands next to the trades in the window's pages.
+void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
+{
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+    press(QStringLiteral("F3"));
+    QTRY_VERIFY_WITH_TIMEOUT(detailShown(), TIMEOUT);
+    press(QStringLiteral("F6"));
+    QVERIFY(settledOn(Page::WatchList));
+    QVERIFY(openDetailFromList());
+    QuotePanel *detail = w.quotePage();
+    const QString code = detail->currentCode;
+    QTRY_VERIFY_WITH_TIMEOUT(detail->stockBaseView->currentQuote().fNow > 0, TIMEOUT);
+    m_session.waitForQuiet(800);
+
+    QVERIFY(markWhenSettled());
+    press(QStringLiteral("F1"));
+    TickView *trades = w.tickView();
+    QVERIFY(trades);
+    QCOMPARE(w.pageStack()->currentWidget(), trades);
+    QTRY_VERIFY_WITH_TIMEOUT(!trades->trades().isEmpty(), TIMEOUT);
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { code }) >= 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { code }), 1);
+    QCOMPARE(SubscribeManager::instance()->codesOf(trades), QStringList { code });
+
+    QVERIFY(markWhenSettled());
+    press(QStringLiteral("Escape"));
+    QVERIFY(w.isQuotePageCurrent());
+    QCOMPARE(detail->currentCode, code);
+    QVERIFY(m_session.settleRequests());
+    QVERIFY(subscriptionsSettled());
+    m_session.waitForQuiet(800);
+    // The detail page takes its list's codes again, each once; none is let go but the one the
+    // trades held.
+    const QHash<QString, int> subscribed = subscribedSinceMark();
+    for (auto taken = subscribed.cbegin(); taken != subscribed.cend(); ++taken) {
+        QVERIFY2(taken.value() == 1,
+            qPrintable(
+                QStringLiteral("%1 subscribed %2 times").arg(taken.key()).arg(taken.value())));
+    }
+    const QHash<QString, int> cancelled = subscribedSinceMark(true);
+    for (auto gone = cancelled.cbegin(); gone != cancelled.cend(); ++gone)
+        QVERIFY2(gone.key() == code, qPrintable(gone.key() + QStringLiteral(" cancelled")));
+    QVERIFY(SubscribeManager::instance()->codesOf(trades).isEmpty());
+    QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(code));
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.

@@ -5,6 +5,9 @@
 #include "app/applicationshell.h"
 #include "app/livepagestesting.h"
 #include "common/testcase.h"
+#include "core/constants.h"
+#include "core/marketclock.h"
+#include "ui/market/arrangeview.h"
 
 using namespace Viroz;
 using namespace LivePagesTesting;
@@ -31,6 +34,8 @@ private slots:
     void shownPageAsksAgainOncePerReconnection_data();
     void shownPageAsksAgainOncePerReconnection();
     void hotSpotChoiceSurvivesAReconnection();
+    void pagesLeftBehindAskNothingOnAReconnection_data();
+    void pagesLeftBehindAskNothingOnAReconnection();
     void newMarketDayMakesTheShownPageAskAgain_data();
     void newMarketDayMakesTheShownPageAskAgain();
     void everyPageShowsOneMarketAtTheDaysEdges_data();
@@ -40,13 +45,18 @@ private slots:
 void tst_LivePages::shownPageAsksAgainOncePerReconnection_data()
 {
     QTest::addColumn<int>("page");
-    QTest::newRow("watch-list page") << int(MainWindow::MyStockPage);
-    QTest::newRow("home page") << int(MainWindow::HomePage);
+    // The page's refresh beats while the server is down.
+    QTest::addColumn<int>("beats");
+    QTest::newRow("watch-list page") << int(MainWindow::MyStockPage) << 0;
+    QTest::newRow("home page") << int(MainWindow::HomePage) << 0;
+    QTest::newRow("watch-list page, down over five refreshes") << int(MainWindow::MyStockPage) << 5;
+    QTest::newRow("home page, down over five refreshes") << int(MainWindow::HomePage) << 5;
 }
 
 void tst_LivePages::shownPageAsksAgainOncePerReconnection()
 {
     QFETCH(int, page);
+    QFETCH(int, beats);
     MainWindow &w = *m_window;
     // Each need: a request, its function and the codes it names.
     QList<QPair<QString, QStringList>> needs;
@@ -82,7 +92,21 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
             timer->stop();
     }
     QVERIFY(markWhenSettled());
-    QVERIFY(reconnect());
+    // The timers beat while the server is down, as often as the outage lasts.
+    bool beaten = true;
+    const auto beat = [&timers, &beaten, beats] {
+        for (QTimer *timer : qAsConst(timers)) {
+            if (!timer)
+                continue;
+            QSignalSpy beat(timer, &QTimer::timeout);
+            timer->start(1);
+            beaten = QTest::qWaitFor([&beat, beats] { return beat.count() >= beats; }, TIMEOUT)
+                && beaten;
+            timer->stop();
+        }
+    };
+    QVERIFY(beats == 0 ? reconnect() : reconnect(beat));
+    QVERIFY(beaten);
     for (QTimer *timer : qAsConst(timers)) {
         if (timer)
             timer->stop();
@@ -97,6 +121,17 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
             qPrintable(QStringLiteral("%1 %2 asked %3 times")
                            .arg(need.first, need.second.join(QLatin1Char(',')))
                            .arg(asked(need.first, need.second))));
+    // Nor anything else twice: the home page's plate and ranking tiles ask once each.
+    QHash<QPair<QString, QByteArray>, int> sent;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        if (m_session.records.at(i).first != QLatin1String("heartbeat"))
+            ++sent[m_session.records.at(i)];
+    }
+    for (auto request = sent.cbegin(); request != sent.cend(); ++request) {
+        QVERIFY2(request.value() == 1,
+            qPrintable(
+                QStringLiteral("%1 asked %2 times").arg(request.key().first).arg(request.value())));
+    }
 }
 
 // The hot spots with the third plate and its second member chosen, the server stopped and started
@@ -158,6 +193,61 @@ void tst_LivePages::hotSpotChoiceSurvivesAReconnection()
     QCOMPARE(centre->hotStockChart()->code(), member);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/hotspot-after-reconnection.png")));
+}
+
+void tst_LivePages::pagesLeftBehindAskNothingOnAReconnection_data()
+{
+    // The refresh beats of the page in view while the server is down.
+    QTest::addColumn<int>("beats");
+    QTest::newRow("the server back at once") << 0;
+    QTest::newRow("the server down over five refreshes") << 5;
+}
+
+// Every page visited and left, then the hot spots shown: a reconnection makes the page in view
+// ask again for its rankings, once however long the server was down, and no page left behind
+// asks for its own.
+void tst_LivePages::pagesLeftBehindAskNothingOnAReconnection()
+{
+    QFETCH(int, beats);
+    // The market trades at the server's moment: the refresh beats ask while it does.
+    MarketClock::setSource([this] { return m_session.fixture.tcp.clock().unixTime(); });
+    const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+    MainWindow &w = *m_window;
+    HomePanel *home = w._getHomePage();
+    QTRY_COMPARE_WITH_TIMEOUT(home->myStocksView()->quoteModel()->rows.size(), 3, TIMEOUT);
+    QVERIFY(openWatchListPage());
+    w.strategyPageClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(w.masterStockPage()->plateStockModel()->rowCount() > 0, TIMEOUT);
+    RDQuoteSortDescModel index;
+    index.dtSecCode = SH_INDEX_000001;
+    index.name = QStringLiteral("上证指数");
+    w.enterQuotePanel(&index);
+    QTRY_VERIFY_WITH_TIMEOUT(w.quotePage()->stockBaseView->currentQuote().fNow > 0, TIMEOUT);
+    w.quotePageclicked();
+    PlatePanel *market = w.platePage();
+    PlateContainer *centre = market->container();
+    QTRY_VERIFY_WITH_TIMEOUT(!centre->boardStockList()->storedRows().isEmpty(), TIMEOUT);
+    market->getStockInfo(PlateTypeRankings, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !centre->rankingView()->tables().first()->storedRows().isEmpty(), TIMEOUT);
+    market->getStockInfo(PlateTypeHotSpots, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        centre->listRows().size() > 3 && !centre->memberRows().isEmpty(), TIMEOUT);
+    m_session.waitForQuiet(800);
+
+    // The refresh stopped, before the reconnection and after it: whatever is asked from now on
+    // was asked for by the reconnection and the beats called here.
+    centre->stopTimer();
+    QVERIFY(markWhenSettled());
+    QVERIFY(reconnect(beats == 0 ? std::function<void()>() : [centre, beats] {
+        for (int beat = 0; beat < beats; ++beat)
+            centre->timerFired();
+    }));
+    centre->stopTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getPCQuoteSort")) >= 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(QStringLiteral("getPCQuoteSort")), 1);
+    QCOMPARE(asked(QStringLiteral("getPCQuotePlateStockListSort")), 1);
 }
 
 void tst_LivePages::newMarketDayMakesTheShownPageAskAgain_data()

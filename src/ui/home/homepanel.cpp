@@ -3,6 +3,7 @@
 #include "core/event.h"
 #include "core/eventmanager.h"
 #include "domain/secquote.h"
+#include "network/sourcemanager.h"
 #include "network/subscribemanager.h"
 #include "ui/home/homelayout.h"
 #include "ui/home/mystocksview.h"
@@ -83,7 +84,15 @@ void HomePanel::_initSelfStock()
 void HomePanel::_initRefreshTimer()
 {
     refreshTimer = new QTimer;
-    connect(refreshTimer, &QTimer::timeout, this, &HomePanel::timerFired, Qt::DirectConnection);
+    // With the connection down a beat's requests would wait for it, and every beat's would go
+    // out as it comes back, besides those the reconnection asks for the page in view.
+    connect(
+        refreshTimer, &QTimer::timeout, this,
+        [this] {
+            if (SourceManager::instance()->isConnected())
+                timerFired();
+        },
+        Qt::DirectConnection);
     refreshTimer->start(kRefreshMs);
 }
 

@@ -450,6 +450,16 @@ void MyStocksView::initSelfStock()
     const QStringList codes = codesOfGroup(QString(), true);
     _initSelfSockBtn(list.vGroupInfo);
     ensureRefreshTimer();
+    // While the list comes down from the server (at sign-in), the stored one shows as it was,
+    // with its pushes: the download's reload asks for the rows, which asked for now as well
+    // would be asked twice. Its first row is chosen as the reply comes, on a page in view,
+    // whose linked chart then takes the subscription's snapshot rather than asking for one.
+    if (CacheManager::instance()->watchListDownloadPending) {
+        showLocalRows(codes, true, false);
+        m_pushCodes = codes;
+        subscribeShown();
+        return;
+    }
     askRows(codes, -1, 0);
 }
 
@@ -526,7 +536,7 @@ void MyStocksView::getSourceData(ulong winId, QString result)
     applyRows(RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc));
 }
 
-void MyStocksView::showLocalRows(const QStringList &codes, bool inOrder)
+void MyStocksView::showLocalRows(const QStringList &codes, bool inOrder, bool chooseRow)
 {
     const RDQuoteData *model = quoteModel();
     if (!model)
@@ -561,10 +571,10 @@ void MyStocksView::showLocalRows(const QStringList &codes, bool inOrder)
                 rows.append(rowOf(code));
         }
     }
-    applyRows(rows);
+    applyRows(rows, chooseRow);
 }
 
-void MyStocksView::applyRows(const QList<RDQuoteSortDescModel> &rows)
+void MyStocksView::applyRows(const QList<RDQuoteSortDescModel> &rows, bool chooseRow)
 {
     RDQuoteData *model = quoteModel();
     emit model->layoutAboutToBeChanged();
@@ -585,7 +595,7 @@ void MyStocksView::applyRows(const QList<RDQuoteSortDescModel> &rows)
         else
             m_pTable->selectRow(row);
     };
-    if (current < 0)
+    if (current < 0 && chooseRow)
         selectReported(0);
     model->saveMapper();
     // The row under the old current index may now hold another stock, or lie past the end.
@@ -625,9 +635,11 @@ void MyStocksView::ensureRefreshTimer()
 
 void MyStocksView::onRefreshStock()
 {
+    // With the connection down the beat's request would wait for it, and every beat's would go
+    // out as it comes back, besides the one the reconnection asks for the page in view.
     const QStringList codes = shownCodes();
     RDQuoteData *model = quoteModel();
-    if (codes.isEmpty() || !model)
+    if (codes.isEmpty() || !model || !SourceManager::instance()->isConnected())
         return;
     askRows(codes, model->getDescSortField(m_nSortColumn), m_nSortOrder);
 }

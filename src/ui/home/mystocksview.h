@@ -155,8 +155,10 @@ private:
     // The rows of codes from the local list at once, each with the figures it had: an edit
     // shows without waiting for the server, whose reply then replaces them. inOrder: the
     // codes' order; otherwise the rows kept stay where they were and new ones follow.
-    void showLocalRows(const QStringList &codes, bool inOrder);
-    void applyRows(const QList<RDQuoteSortDescModel> &rows);
+    // chooseRow false leaves a list that has no current row without one: the reply's rows
+    // choose it.
+    void showLocalRows(const QStringList &codes, bool inOrder, bool chooseRow = true);
+    void applyRows(const QList<RDQuoteSortDescModel> &rows, bool chooseRow = true);
     QStringList actionFields(const QAction *action) const;
     // A modal text input for a group name; false when cancelled.
     bool askGroupName(const QString &initial, QString *name);

@@ -165,6 +165,11 @@ StockListView *PlateContainer::buildList(
     list->setCustomStyleSheet(MarketStyles::list());
     list->setHeaderStyleSheet(MarketStyles::header());
     list->setHeaders(titles);
+    // The rows brought on screen take their pushes at once, however they came into view.
+    connect(list, &StockListView::rowsInViewChanged, this, [this, list] {
+        if (list == listOfMode())
+            subscribeShown(list);
+    });
     return list;
 }
 

@@ -137,7 +137,9 @@ void PlateContainer::requestPlateCodeList(const QString &plateCode, int start)
 
 void PlateContainer::timerFired()
 {
-    if (!marketHours.tickAsks())
+    // With the connection down a beat's request would wait for it, and every beat's would go out
+    // as it comes back, besides the one the reconnection asks for the page in view.
+    if (!SourceManager::instance()->isConnected() || !marketHours.tickAsks())
         return;
     if (listMode >= 1 && listMode <= 3) {
         refreshShownList();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Viroz {
 
@@ -106,8 +107,13 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
         horizontalHeader(), &QHeaderView::sectionResized, this, &StockListView::updateSectionWidth);
     connect(
         verticalHeader(), &QHeaderView::sectionResized, this, &StockListView::updateSectionHeight);
+    // Every way of scrolling moves the bar, and every change of the rows or of the screen's
+    // height its range: the owner hears of the rows on screen from here alone. Connected after
+    // the scroll area's own handler, which has taken the first row in view by then.
     connect(
-        verticalScrollBar(), &QScrollBar::valueChanged, this, &StockListView::verticalLineChanged);
+        verticalScrollBar(), &QScrollBar::valueChanged, this, &StockListView::rowsInViewChanged);
+    connect(
+        verticalScrollBar(), &QScrollBar::rangeChanged, this, &StockListView::rowsInViewChanged);
 
     if (!frozenTable) {
         raise();
@@ -257,7 +263,9 @@ void StockListView::setFrozenColumnWidth(int column, int width)
 
 void StockListView::setShowCount(int height)
 {
-    showCount = height / kRowHeight;
+    const int count = height / kRowHeight;
+    if (std::exchange(showCount, count) != count)
+        emit rowsInViewChanged();
 }
 
 void StockListView::setNoneedReload(bool on)

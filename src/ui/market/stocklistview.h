@@ -193,6 +193,10 @@ signals:
     void resume();
     void closed();
     void keyboardSelected(int row, int key);
+    // The stored rows on screen (getPushItems) may be others now: the view scrolled, however it
+    // was scrolled (keys, wheel, scroll bar, a jump to a row), or its rows or its screen changed
+    // size.
+    void rowsInViewChanged();
     void multistockviewShow(Viroz::MultiStocksType type, QList<Viroz::RDQuoteSortDescModel> list,
         int currentSelectedIndex);
 
@@ -205,7 +209,6 @@ public slots:
     void updateSectionWidth(int logicalIndex, int oldSize, int newSize);
     void updateSectionHeight(int logicalIndex, int oldSize, int newSize);
     void slotContextMenu(QPoint point);
-    void verticalLineChanged(int value) { Q_UNUSED(value); }
     void selectionRowChanged(QModelIndex current, QModelIndex previous);
     void clearColor();
     void closeMultiStockView();

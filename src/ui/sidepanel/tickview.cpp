@@ -159,8 +159,14 @@ void TickView::requestTick()
     if (m_quote.sDtSecCode.isEmpty())
         return;
     if (!m_quoteReceived) {
-        _getQuote();
-        return;
+        // A quote of a moment handed over with the security is where the trades start: a
+        // snapshot asked for besides would come twice, once more with the subscription of a
+        // code the page the window was opened from has let go. A code alone asks for its own.
+        if (m_quote.iTime <= 0) {
+            _getQuote();
+            return;
+        }
+        startFrom(m_quote);
     }
     m_rows = SidePanelFormat::tickWindowRows(height());
     const int page = pageSize();
@@ -232,11 +238,17 @@ void TickView::getQuoteData(ulong responseId, QString result)
         }
         if (m_quoteReceived)
             return;
-        m_quoteReceived = true;
-        m_lastQuote = tradedSoFar(reply->vSecQuote.front());
-        SubscribeManager::instance()->setCodes(this, { m_quote.sDtSecCode });
+        startFrom(reply->vSecQuote.front());
         requestTick();
     }
+}
+
+void TickView::startFrom(const SecQuote &quote)
+{
+    m_quoteReceived = true;
+    m_retryTimer->stop();
+    m_lastQuote = tradedSoFar(quote);
+    SubscribeManager::instance()->setCodes(this, { m_quote.sDtSecCode });
 }
 
 void TickView::quotePushed(SecQuote quote)

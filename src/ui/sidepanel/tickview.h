@@ -32,7 +32,9 @@ public:
 
     explicit TickView(QWidget *parent = nullptr);
 
-    // The security shown; sets the title and requests nothing.
+    // The security shown; sets the title and requests nothing. A quote of a moment (the detail
+    // page's latest, snapshot or push) is where the trades start from; a code alone has its
+    // snapshot asked for first.
     void setQuote(SecQuote quote);
     void setPrevClose(float preClose);
     // Empties the view for a new showing and takes the keyboard focus.
@@ -79,6 +81,8 @@ private:
     void olderPage();
     void newerPage();
     void clearState();
+    // Takes quote as the last trade the pushes are compared with, and the security's pushes.
+    void startFrom(const SecQuote &quote);
     QRect cellRect(int column, int row) const;
 
     QList<TickDescModel> m_trades;

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <algorithm>
@@ -85,6 +86,8 @@ private slots:
     void sortingPagingAndBoards();
     void refreshOfAPagedListReplacesIt();
     void pageDownPastTheEndKeepsTheSubscription();
+    void rowsBroughtIntoViewTakePushesAtOnce_data();
+    void rowsBroughtIntoViewTakePushesAtOnce();
     void plateKinds();
     void hotSpotChainReachesBothCharts();
     void hotSpotChartsFollowTheirCodes();
@@ -311,6 +314,69 @@ void tst_MarketCentre::pageDownPastTheEndKeepsTheSubscription()
     // ... and the plates on screen stay subscribed: nothing was cancelled or asked again.
     QCOMPARE(session.server.count(QStringLiteral("doSubscrible")), 0);
     QCOMPARE(SubscribeManager::instance()->codesOf(centre), shown);
+}
+
+void tst_MarketCentre::rowsBroughtIntoViewTakePushesAtOnce_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("End") << QStringLiteral("End");
+    QTest::newRow("Home from the end") << QStringLiteral("Home");
+    QTest::newRow("the scroll bar dragged") << QStringLiteral("bar");
+    QTest::newRow("the wheel") << QStringLiteral("wheel");
+}
+
+// However the list is scrolled, the rows it brings on screen are subscribed as they come, not at
+// the list's next refresh.
+void tst_MarketCentre::rowsBroughtIntoViewTakePushesAtOnce()
+{
+    QFETCH(QString, way);
+    // 创业板: one page of 60 stocks, so that no further page, asked for and answered, subscribes
+    // the rows instead.
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    emit button(centre->boardButtonBar(), STOCK_CYB_BUTTON)->clicked(false);
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 60, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        SubscribeManager::instance()->codesOf(centre), codes(board->getPushItems()), kWait);
+    // No refresh from here on: what is subscribed now was subscribed by the scroll.
+    centre->stopTimer();
+    QScrollBar *bar = board->verticalScrollBar();
+    if (way == QLatin1String("Home")) {
+        bar->setValue(bar->maximum());
+        QCOMPARE(SubscribeManager::instance()->codesOf(centre), codes(board->getPushItems()));
+    }
+    QVERIFY(session.server.waitForSubscriptions());
+    session.settle();
+    const QStringList before = codes(board->getPushItems());
+
+    if (way == QLatin1String("End")) {
+        QTest::keyClick(board, Qt::Key_End);
+    } else if (way == QLatin1String("Home")) {
+        QTest::keyClick(board, Qt::Key_Home);
+    } else if (way == QLatin1String("bar")) {
+        bar->setValue(bar->maximum() / 2);
+    } else {
+        const QPoint at = board->viewport()->rect().center();
+        QWheelEvent wheel(at, board->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * 5),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(board->viewport(), &wheel);
+    }
+    const QStringList shown = codes(board->getPushItems());
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown != before);
+    QCOMPARE(SubscribeManager::instance()->codesOf(centre), shown);
+    // On the wire, the rows new on screen by a subscription of theirs (the server's record of
+    // it comes after it holds them), with nothing asked of the list.
+    QVERIFY(session.server.waitForSubscriptions());
+    for (const QString &code : shown) {
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            before.contains(code) || session.server.subscriptionCodes(false).contains(code),
+            qPrintable(code), kWait);
+    }
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(QStringLiteral("getPCQuoteSort")), 0);
 }
 
 void tst_MarketCentre::plateKinds()
