@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "model/displayrules.h"
 #include "ui/charts/hoverpanel.h"
 #include "widgets/listformat.h"
 
@@ -139,6 +140,7 @@ constexpr qreal kSwatch = 12;
 constexpr qreal kSwatchGap = 4;
 constexpr qreal kItemGap = 12;
 constexpr qreal kTitleGap = 12;
+constexpr qreal kTitleWidth = 150;
 
 QString dateText(const QString &tradeDate)
 {
@@ -198,7 +200,43 @@ int HedgingChartView::Axis::toY(double value, int rows) const
 
 double HedgingChartView::Axis::lineValue(int i, int rows) const
 {
-    return rows > 0 ? maximum - (maximum - minimum) * i / rows : maximum;
+    if (rows <= 0)
+        return maximum;
+    const double step = (maximum - minimum) / rows;
+    const double value = minimum + step * (rows - i);
+    // A line on zero is zero, not what the float steps leave of it.
+    return std::abs(value) < std::abs(step) * 1e-6 ? 0.0 : value;
+}
+
+HedgingChartView::Axis HedgingChartView::Axis::stepped(int rows) const
+{
+    const double range = maximum - minimum;
+    if (rows <= 0 || !std::isfinite(range) || !(range > 0))
+        return *this;
+    const double wanted = range / rows;
+    double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    const double multiples[] = { 1, 2, 5 };
+    int k = 0;
+    // The smallest round step of at least the row the range needs, then larger ones while the
+    // rows from the whole step below the minimum fall short of the maximum.
+    while (multiples[k] * power < wanted * (1 - 1e-9)) {
+        if (++k == 3) {
+            k = 0;
+            power *= 10;
+        }
+    }
+    for (int widened = 0; widened < 8; ++widened) {
+        const double step = multiples[k] * power;
+        const double bottom = std::floor(minimum / step + 1e-9) * step;
+        const double top = bottom + step * rows;
+        if (top >= maximum - step * 1e-9)
+            return { top, bottom };
+        if (++k == 3) {
+            k = 0;
+            power *= 10;
+        }
+    }
+    return *this;
 }
 
 HedgingChartView::HedgingChartView(QWidget *parent)
@@ -319,13 +357,23 @@ QFont HedgingChartView::ownLegendFont() const
     QString names;
     for (const Series *series : shown)
         names += QString::fromUtf16(series->title);
+    const QFont title = titleFont();
     const qreal titleRight
-        = 5 + std::min<qreal>(150, QFontMetricsF(cache->textFont).horizontalAdvance(m_title));
+        = 5 + std::min<qreal>(kTitleWidth, QFontMetricsF(title).horizontalAdvance(m_title));
     const qreal fixed
         = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
-    // Where the names would reach the title, they are set smaller to stay clear of it.
-    return fitted(cache->textFont, names,
+    // Where the names would reach the title, they are set smaller to stay clear of it; and never
+    // larger than the title they stand beside, which a long title may have made smaller.
+    const QFont legend = fitted(cache->textFont, names,
         width() - 10 - m_titleRowReservedRight - titleRight - kTitleGap - fixed);
+    const bool larger = title.pixelSize() > 0 ? legend.pixelSize() > title.pixelSize()
+                                              : legend.pointSizeF() > title.pointSizeF();
+    return larger ? title : legend;
+}
+
+QFont HedgingChartView::titleFont() const
+{
+    return fitted(CacheManager::instance()->textFont, m_title, kTitleWidth);
 }
 
 void HedgingChartView::setLegendFont(const QFont &font)
@@ -415,7 +463,7 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(0, 0, w - 1, h - 1), 5, 5);
 
     painter.setPen(QColor(m_type == HedgingSecurity ? cache->orangeTextColor : COLOR_TEXT));
-    drawFitted(painter, cache->textFont, QRectF(5, 5, 150, 25), m_title);
+    drawFitted(painter, titleFont(), QRectF(5, 5, kTitleWidth, 25), m_title);
 
     const QFont numbers = cache->digitFont;
     painter.setPen(QColor(COLOR_TEXT));
@@ -443,10 +491,13 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     const bool rightLabels = m_drawType & (HedgingDrawLending | HedgingDrawSecurityClose);
     QStringList lefts;
     QStringList rights;
+    const Axis left = m_left.stepped(m_rowCount);
+    const Axis right = m_right.stepped(m_rowCount);
     for (int i = 0; i <= m_rowCount; ++i) {
-        lefts.append(ListFormat::formatAmount(m_left.lineValue(i, m_rowCount)));
-        const double value = m_right.lineValue(i, m_rowCount);
-        rights.append((m_drawType & HedgingDrawSecurityClose) ? ListFormat::twoDecimals(value)
+        lefts.append(
+            ListFormat::formatAmount(DisplayRules::scaleLevel(left.lineValue(i, m_rowCount))));
+        const double value = DisplayRules::scaleLevel(right.lineValue(i, m_rowCount));
+        rights.append((m_drawType & HedgingDrawSecurityClose) ? DisplayRules::scaleText(value)
                                                               : ListFormat::formatAmount(value));
     }
     // An axis reads in one size, that of its widest label: labels shrunk each on its own would
@@ -496,7 +547,7 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     auto drawSeries = [&](const Series &series, auto valueAt) {
         if (!(m_drawType & series.bit))
             return;
-        const Axis &axis = series.rightAxis ? m_right : m_left;
+        const Axis &axis = series.rightAxis ? right : left;
         painter.setPen(QPen(QColor(cache->*series.colour), 1, Qt::SolidLine));
         for (int k = 1; k < n; ++k) {
             painter.drawLine(QPointF(recordX(k, n, m_plotWidth), axis.toY(valueAt(k), m_rowCount)),
