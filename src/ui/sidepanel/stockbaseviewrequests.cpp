@@ -198,6 +198,7 @@ void StockBaseView::setQuote(SecQuote quote)
     if (m_quote.fPrevClose > 0 && m_quote.sDtSecCode == m_row.dtSecCode)
         m_row.preClose = m_quote.fPrevClose;
     requestLimitLadder();
+    requestLimitTheme();
     updateCheckBox();
     markTextsDirty();
     update();
@@ -229,6 +230,7 @@ void StockBaseView::quotePushed(SecQuote quote)
     // limit. One that stays there was asked for as it was shown.
     if (!wasAtLimit)
         requestLimitLadder();
+    requestLimitTheme();
 }
 
 void StockBaseView::requestLimitLadder()
@@ -245,6 +247,15 @@ void StockBaseView::requestLimitLadder()
     m_ladderInFlight = true;
     m_ladderSent.start();
     SourceManager::instance()->getPriceTick(1, m_quote.sDtSecCode, 0, 10000, windowId());
+}
+
+void StockBaseView::requestLimitTheme()
+{
+    if (m_limitDataRequested || m_quote.sDtSecCode != m_row.dtSecCode
+        || !SidePanelFormat::atLimitUp(kind(), m_quote.fNow, m_quote.fLimitUp))
+        return;
+    _getRealTimeUplimitData(m_row.dtSecCode);
+    m_limitDataRequested = true;
 }
 
 // --- Replies --------------------------------------------------------------------------------
@@ -369,8 +380,11 @@ void StockBaseView::takePriceTick(ulong winId, const QString &function)
         m_limitBoardTurnover = ListFormat::formatAmountOrDash(amount);
         found = true;
     }
-    if (found)
+    // The quote area shows it at once: after the close no push comes to repaint it.
+    if (found) {
         markTextsDirty();
+        update(0, 0, width(), m_rows.tickTop());
+    }
 }
 
 void StockBaseView::onGetRealTimeUplimit(RealTimeUplimitDataRsp *reply)
