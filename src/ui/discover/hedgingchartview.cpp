@@ -6,6 +6,7 @@
 #include "ui/charts/hoverpanel.h"
 #include "widgets/listformat.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHoverEvent>
 #include <QPainter>
@@ -141,6 +142,12 @@ constexpr qreal kSwatchGap = 4;
 constexpr qreal kItemGap = 12;
 constexpr qreal kTitleGap = 12;
 constexpr qreal kTitleWidth = 150;
+
+// font, or limit where font would be drawn larger, whichever units each was given in.
+QFont noLargerThan(const QFont &font, const QFont &limit)
+{
+    return QFontInfo(font).pixelSize() > QFontInfo(limit).pixelSize() ? limit : font;
+}
 
 QString dateText(const QString &tradeDate)
 {
@@ -352,7 +359,6 @@ void HedgingChartView::setTitleRowReservedRight(int pixels)
 
 QFont HedgingChartView::ownLegendFont() const
 {
-    const CacheManager *cache = CacheManager::instance();
     const QList<const Series *> shown = shownSeries(m_type, m_drawType);
     QString names;
     for (const Series *series : shown)
@@ -364,16 +370,23 @@ QFont HedgingChartView::ownLegendFont() const
         = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
     // Where the names would reach the title, they are set smaller to stay clear of it; and never
     // larger than the title they stand beside, which a long title may have made smaller.
-    const QFont legend = fitted(cache->textFont, names,
+    const QFont legend = fitted(chartTextFont(), names,
         width() - 10 - m_titleRowReservedRight - titleRight - kTitleGap - fixed);
-    const bool larger = title.pixelSize() > 0 ? legend.pixelSize() > title.pixelSize()
-                                              : legend.pointSizeF() > title.pointSizeF();
-    return larger ? title : legend;
+    return noLargerThan(legend, title);
 }
 
 QFont HedgingChartView::titleFont() const
 {
-    return fitted(CacheManager::instance()->textFont, m_title, kTitleWidth);
+    return fitted(chartTextFont(), m_title, kTitleWidth);
+}
+
+QFont HedgingChartView::chartTextFont() const
+{
+    // The skin's text font names a family alone: its size is the chart's own font's, as the
+    // painter resolves it, once the page's style has set it. Measured and shrunk at another
+    // size, a text would be drawn larger than its neighbours.
+    ensurePolished();
+    return CacheManager::instance()->textFont.resolve(font());
 }
 
 void HedgingChartView::setLegendFont(const QFont &font)
@@ -521,7 +534,7 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     // each drawn line's colour and its name.
     {
         const QList<const Series *> shown = shownSeries(m_type, m_drawType);
-        const QFont font = legendFont();
+        const QFont font = noLargerThan(legendFont().resolve(this->font()), titleFont());
         const QFontMetricsF metrics(font);
         qreal total
             = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);

@@ -88,6 +88,8 @@ public:
     QFont ownLegendFont() const;
     // The title's font: the text font, smaller where the title would not fit its box.
     QFont titleFont() const;
+    // The skin's text font at the chart's own font's size.
+    QFont chartTextFont() const;
     // One legend font for charts shown side by side; an empty family goes back to ownLegendFont.
     void setLegendFont(const QFont &font);
     QFont legendFont() const;

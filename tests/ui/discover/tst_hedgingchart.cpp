@@ -107,6 +107,7 @@ private slots:
     void axisSteps();
     void axisLabelsRoundAcrossZero_data();
     void axisLabelsRoundAcrossZero();
+    void legendNoLargerThanTheTitle_data();
     void legendNoLargerThanTheTitle();
     void legendClearOfWhatThePagePutsOverIt();
     void linesAtTheNewestRecord_data();
@@ -562,24 +563,51 @@ void tst_HedgingChart::axisLabelsRoundAcrossZero()
     cache->setDeepStyle();
 }
 
-// A long title set smaller to fit its box: the legend beside it is no larger.
+void tst_HedgingChart::legendNoLargerThanTheTitle_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("title");
+    // The overview's charts in the windows of 1024, 1280 and 1600 pixels, and a chart wide
+    // enough for the names unshrunk; a title too long for its box.
+    QTest::newRow("318") << 318 << QStringLiteral("沪深两市");
+    QTest::newRow("400") << 400 << QStringLiteral("沪深两市");
+    QTest::newRow("510") << 510 << QStringLiteral("沪深两市");
+    QTest::newRow("1200") << 1200 << QStringLiteral("沪深两市");
+    QTest::newRow("long title") << 1200 << QStringLiteral("沪深两市融资融券余额走势图（亿元）");
+}
+
+// The legend's names are drawn no larger than the title beside them, in a chart whose own font
+// (the page's) is smaller than the application's: the names shrunk to fit are shrunk from the
+// size the title is drawn at.
 void tst_HedgingChart::legendNoLargerThanTheTitle()
 {
+    QFETCH(int, width);
+    QFETCH(QString, title);
     HedgingChartView chart;
-    chart.resize(1200, 400);
+    // The page's style sets its widgets' font, smaller than the application's.
+    chart.setStyleSheet(QStringLiteral("font-size: 9px"));
+    chart.resize(width, 300);
     chart.setType(HedgingBothMarkets);
     chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
-    chart.setTitle(QStringLiteral("沪深两市融资融券余额走势图（亿元）"));
+    chart.setTitle(title);
     const auto days = marketDays(90);
     chart.setData(pointers(days));
-    const QFont title = chart.titleFont();
-    const QFont legend = chart.ownLegendFont();
-    const auto size = [](const QFont &font) {
-        return font.pixelSize() > 0 ? qreal(font.pixelSize()) : font.pointSizeF();
-    };
-    QVERIFY(size(title) < size(CacheManager::instance()->textFont));
-    QVERIFY2(size(legend) <= size(title),
-        qPrintable(QStringLiteral("%1 > %2").arg(size(legend)).arg(size(title))));
+    const QStringList names { "融资融券余额", "融资余额", "融券余额" };
+    qreal titleHeight = 0;
+    QList<qreal> legendHeights;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
+        const qreal height = QFontMetricsF(op.font).height();
+        if (op.text == title)
+            titleHeight = height;
+        else if (names.contains(op.text) && op.point.y() < HedgingChartView::kPlotTop)
+            legendHeights << height;
+    }
+    QVERIFY(titleHeight > 0);
+    QCOMPARE(legendHeights.size(), 3);
+    for (qreal height : qAsConst(legendHeights))
+        QVERIFY2(height <= titleHeight,
+            qPrintable(QStringLiteral("%1 > %2").arg(height).arg(titleHeight)));
+    chart.grab().save(QStringLiteral("hedgingchart-legend-%1.png").arg(QTest::currentDataTag()));
 }
 
 // A widget of the page over the title row's right end (the security chart's code search): the
