@@ -225,12 +225,13 @@ void StockBaseView::quotePushed(SecQuote quote)
         m_tickWanted = true;
     else
         requestTick(m_quote.sDtSecCode);
-    // A stock that reaches its limit during the session has its turnover at the limit asked for
-    // from the push that brings it there: the snapshot it was opened with may have been below the
-    // limit. One that stays there was asked for as it was shown.
-    if (!wasAtLimit)
+    // A stock that reaches its limit during the session has its turnover at the limit (and its
+    // theme, once) asked for from the push that brings it there: the snapshot it was opened with
+    // may have been below the limit. One that stays there was asked for as it was shown.
+    if (!wasAtLimit) {
         requestLimitLadder();
-    requestLimitTheme();
+        requestLimitTheme();
+    }
 }
 
 void StockBaseView::requestLimitLadder()
