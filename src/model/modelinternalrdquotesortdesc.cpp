@@ -105,15 +105,16 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
     }
     if (nowChanged)
         r.nowText = now == 0 ? TEXT_MISSING : f2(now);
-    // The speed, the money flow and the turnover are of trades: none before the first, not even
-    // beside the call auction's indicative price. The opening match's push makes them figures.
+    // The speed and the money flow are of trades: none before the first, not even beside the
+    // call auction's indicative price. The opening match's push makes them figures. The turnover
+    // is a share of the day's volume, a percentage from the start of the day, 0.00% before any.
     const bool tradedChanged = nowChanged || changed(&QuoteFigures::open, r.open);
     if (tradedChanged || changed(&QuoteFigures::speed, r.speed))
         r.speedText = changePercentText(r.traded(), r.speed * 100);
     if (tradedChanged)
         r.netMoneyText = netMoneyText(r);
-    if (tradedChanged || changed(&QuoteFigures::turnoverRate, r.turnoverRate))
-        r.turnoverText = r.traded() ? percentTextZeroFixed(r.turnoverRate * 100) : TEXT_MISSING;
+    if (changed(&QuoteFigures::turnoverRate, r.turnoverRate))
+        r.turnoverText = percentTextZeroFixed(r.turnoverRate * 100);
     if (changed(&QuoteFigures::volumeRatio, r.volumeRatio))
         r.volumeRatioText = readsSignedZero(r.volumeRatio) ? TEXT_MISSING : f2(r.volumeRatio);
 

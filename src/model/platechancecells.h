@@ -118,7 +118,9 @@ QVariant text(const Row &row, int field)
     case StockFieldLimitUpCount:
         return QString::number(row.iLimitCount);
     case StockFieldTurnover:
-        return flowed(row) ? percentTextZeroFixed(row.fHSL * 100) : TEXT_MISSING;
+        // A share of the day's volume: a percentage from the start of the day, as a quote
+        // row's turnover.
+        return percentTextZeroFixed(row.fHSL * 100);
     case StockFieldSignal:
         if constexpr (!isExtended<Row>)
             return tag(row.stCPSig);

@@ -111,8 +111,8 @@ void RDQuoteSortDescModel::caculate()
     nowText = priced ? f2(now) : TEXT_MISSING;
     chgValueText = priced ? f2(now - preClose) : TEXT_MISSING;
 
-    // A speed, a money flow and a turnover are of trades: the call auction's indicative price
-    // has none.
+    // A speed and a money flow are of trades: the call auction's indicative price has none. The
+    // turnover is a share of the day's volume, a percentage from the start of the day.
     const bool hasTrades = traded();
     speedText = changePercentText(hasTrades, speed * 100);
 
@@ -121,7 +121,7 @@ void RDQuoteSortDescModel::caculate()
     netMoneyText
         = flowed() ? ListFormat::formatNetAmount(double(inflow) - double(outflow)) : TEXT_MISSING;
 
-    turnoverText = hasTrades ? percentTextZeroFixed(turnoverRate * 100) : TEXT_MISSING;
+    turnoverText = percentTextZeroFixed(turnoverRate * 100);
     turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
                               : TEXT_MISSING;
     volumeRatioText = missingIfZero(f2(volumeRatio), QStringLiteral("0.00"));

@@ -22,8 +22,8 @@ public:
     // Recomputes the 22 display strings from the current numbers; changes nothing else.
     void caculate();
     // Whether the day's first trade has happened (a price and an open). Before it, in the call
-    // auction, the price is only indicative and the figures of trades (speed, money flow,
-    // turnover) do not exist yet: they read "--", never a measured zero.
+    // auction, the price is only indicative and the figures of trades (speed, money flow) do
+    // not exist yet: they read "--", never a measured zero.
     bool traded() const;
     // Whether money has flowed: flows are of the continuous trades by their side, which the call
     // auction's match is not. Until the first of them every flow amount is 0 and the flows (the

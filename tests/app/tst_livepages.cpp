@@ -427,11 +427,10 @@ void tst_LivePages::everyPageShowsOneMarketAtTheDaysEdges()
     QCOMPARE(texts.right[0].text,
         time < QTime(9, 25) ? QStringLiteral("--") : ListFormat::twoDecimals(quote.fOpen));
     // The turnover is the day's volume over the float; in the call auction the volume its
-    // indicative match would trade, as the market list has it; no figure before any volume.
+    // indicative match would trade, as the market list has it; a percentage from the start of
+    // the day, 0.00% before any volume.
     const float turnover = float(double(quote.lVolumn) * stock.lotSize / double(stock.floatShares));
-    QCOMPARE(texts.right[4].text,
-        quote.lVolumn == 0 ? QStringLiteral("--")
-                           : ListFormat::twoDecimals(turnover * 100.0f) + QLatin1Char('%'));
+    QCOMPARE(texts.right[4].text, ListFormat::percentText(turnover * 100.0f));
     QTRY_COMPARE_WITH_TIMEOUT(TrendViewTesting(page->trendView).nowPrice(), price, TIMEOUT);
     // An average is of trades: none before the auction's match.
     if (time < QTime(9, 25))

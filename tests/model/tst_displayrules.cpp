@@ -309,7 +309,8 @@ void tst_DisplayRules::caculate_data()
                                      << "speedText"
                                      << "--";
     // The call auction: an indicative price and the volume it would match, but no trade yet (no
-    // open). The figures of trades do not exist yet: "--", not a measured zero.
+    // open). The figures of trades do not exist yet: "--", not a measured zero. The turnover, a
+    // share of the day's volume, is a percentage from the start of the day.
     const QString auction = "now=10.2;open=0;preClose=10;volume=500;amount=510000";
     QTest::newRow("call auction: speed") << auction + ";speed=0"
                                          << "speedText"
@@ -319,7 +320,10 @@ void tst_DisplayRules::caculate_data()
                                              << "--";
     QTest::newRow("call auction: turnover") << auction + ";turnoverRate=0.00004"
                                             << "turnoverText"
-                                            << "--";
+                                            << "0.00%";
+    QTest::newRow("before the auction: turnover") << "now=0;open=0;volume=0;turnoverRate=0"
+                                                  << "turnoverText"
+                                                  << "0.00%";
     QTest::newRow("call auction: free-float turnover") << auction + ";turnoverZ=0.0012"
                                                        << "turnoverZText"
                                                        << "--";

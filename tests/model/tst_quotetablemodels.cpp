@@ -332,9 +332,10 @@ void tst_QuoteTableModels::plateListCells_data()
     QTest::newRow("main net money") << 1005 << 11.f << "0.00万" << grey;
 }
 
-// The call auction: an indicative price but no trade (no open), so no speed, money flow or
-// turnover yet, however the row's numbers read. Money flows with the continuous trades by side,
-// which the opening match is not: until the first none has flowed, open or not.
+// The call auction: an indicative price but no trade (no open), so no speed or money flow yet,
+// however the row's numbers read; the turnover is a percentage from the start of the day. Money
+// flows with the continuous trades by side, which the opening match is not: until the first none
+// has flowed, open or not.
 void tst_QuoteTableModels::plateListCallAuctionCells_data()
 {
     QTest::addColumn<int>("field");
@@ -342,7 +343,7 @@ void tst_QuoteTableModels::plateListCallAuctionCells_data()
     QTest::addColumn<QString>("display");
     QTest::newRow("speed") << 1020 << false << "--";
     QTest::newRow("main net money") << 1005 << false << "--";
-    QTest::newRow("turnover") << 1022 << false << "--";
+    QTest::newRow("turnover") << 1022 << false << "0.00%";
     QTest::newRow("indicative change") << 1006 << false << "2.00%";
     QTest::newRow("opened, nothing flowed: main net money") << 1005 << true << "--";
     QTest::newRow("opened, nothing flowed: net volume") << 1004 << true << "--";
@@ -708,10 +709,11 @@ void tst_QuoteTableModels::plateChanceFiguresOfTrades_data()
     QTest::addColumn<QString>("text");
     // In the call auction (and after the opening match, which is neither bought nor sold) a
     // plate has a volume but no flow: the figures of trades read "--", never a measured zero.
+    // The turnover is a share of the day's volume: a percentage from the start of the day.
     QTest::newRow("no flow yet: net volume") << false << 1004 << "--";
     QTest::newRow("no flow yet: net money") << false << 1005 << "--";
     QTest::newRow("no flow yet: speed") << false << 1020 << "--";
-    QTest::newRow("no flow yet: turnover") << false << 1022 << "--";
+    QTest::newRow("no flow yet: turnover") << false << 1022 << "0.00%";
     QTest::newRow("no flow yet: change") << false << 1006 << "2.00%";
     QTest::newRow("flowed: net volume") << true << 1004 << "1200";
     QTest::newRow("flowed: net money") << true << 1005 << "150.00万";

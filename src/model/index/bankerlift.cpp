@@ -1,5 +1,6 @@
 #include "model/index/bankerlift.h"
 
+#include "model/displayrules.h"
 #include "model/index/baseindexmodel.h"
 #include "model/index/indexpalette.h"
 #include "model/index/indexscale.h"
@@ -155,7 +156,7 @@ void BankerLift::drawCandle(QPainter *painter, int from, int count)
     if (r < 0)
         return;
     const int level = levelList.at(int(r));
-    const QString value = QString::number(kongpanList.at(int(r)), 'f', 2);
+    const QString value = DisplayRules::scaleText(kongpanList.at(int(r)));
     LegendWriter legend(
         painter, textWidth(painter, QStringLiteral("机构控盘")) + 20, 13, int(paneRight));
     if (level & Negative) {

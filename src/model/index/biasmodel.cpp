@@ -134,9 +134,9 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     if (e < 0)
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
-    legend.add(QStringLiteral("BIAS1:") + QString::number(bias6List.at(e), 'f', 2), colors[0]);
-    legend.add(QStringLiteral("BIAS2:") + QString::number(bias12List.at(e), 'f', 2), colors[1]);
-    legend.add(QStringLiteral("BIAS3:") + QString::number(bias24List.at(e), 'f', 2), colors[2]);
+    legend.add(QStringLiteral("BIAS1:") + DisplayRules::scaleText(bias6List.at(e)), colors[0]);
+    legend.add(QStringLiteral("BIAS2:") + DisplayRules::scaleText(bias12List.at(e)), colors[1]);
+    legend.add(QStringLiteral("BIAS3:") + DisplayRules::scaleText(bias24List.at(e)), colors[2]);
 }
 
 } // namespace Viroz

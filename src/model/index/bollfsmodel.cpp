@@ -1,5 +1,6 @@
 #include "model/index/bollfsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 #include "model/index/pencache.h"
 
@@ -120,7 +121,7 @@ void BOLLFSModel::draw(QPainter *painter, int from, int)
         if (!bbiList.isEmpty() && index >= 0 && index < bbiList.size()) {
             LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
             const auto value = [&](const QList<double> &list) {
-                return QString::number(index < list.size() ? float(list.at(index)) : 0.0f, 'f', 2);
+                return DisplayRules::scaleText(index < list.size() ? float(list.at(index)) : 0.0f);
             };
             legend.add(QStringLiteral("BBIBOLL:") + value(bbiList), colors[0]);
             legend.add(QStringLiteral("UPR:") + value(uprList), colors[1]);

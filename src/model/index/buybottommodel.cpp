@@ -1,5 +1,6 @@
 #include "model/index/buybottommodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QLineF>
@@ -139,14 +140,14 @@ void BuybottomModel::draw(QPainter *painter, int from, int count)
     const int e = legendIndex(from, int(rList.size()));
     if (e < 0)
         return;
-    const QString rText = QStringLiteral("R:") + QString::number(rList.at(e), 'f', 2);
+    const QString rText = QStringLiteral("R:") + DisplayRules::scaleText(rList.at(e));
     painter->setPen(IndexColors::line3());
     painter->drawText(QPoint(titleWidth + 20, 13), rText);
     const int w
-        = textWidth(painter, title + QStringLiteral(" R:") + QString::number(rList.at(e), 'f', 2));
+        = textWidth(painter, title + QStringLiteral(" R:") + DisplayRules::scaleText(rList.at(e)));
     painter->setPen(IndexColors::line1());
     painter->drawText(
-        QPoint(w + 20, 13), QStringLiteral("K:") + QString::number(kList.at(e), 'f', 2));
+        QPoint(w + 20, 13), QStringLiteral("K:") + DisplayRules::scaleText(kList.at(e)));
 }
 
 } // namespace Viroz

@@ -1,5 +1,6 @@
 #include "model/index/institutetrend.h"
 
+#include "model/displayrules.h"
 #include "model/index/baseindexmodel.h"
 #include "model/index/indeximages.h"
 #include "model/index/indexpalette.h"
@@ -94,9 +95,9 @@ void InstitueTrend::draw(QPainter *painter, int from, int count)
     if (r < 0)
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
-    legend.add(QStringLiteral("主力出货:") + QString::number(float(buySigList.at(int(r))), 'f', 2),
+    legend.add(QStringLiteral("主力出货:") + DisplayRules::scaleText(float(buySigList.at(int(r)))),
         palette.inflow);
-    legend.add(QStringLiteral("散户强度:") + QString::number(float(selSigList.at(int(r))), 'f', 2),
+    legend.add(QStringLiteral("散户强度:") + DisplayRules::scaleText(float(selSigList.at(int(r)))),
         palette.outflow);
 }
 

@@ -1,5 +1,6 @@
 #include "model/index/kdjfsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 #include "model/index/pencache.h"
 
@@ -134,9 +135,9 @@ void KDJFSModel::draw(QPainter *painter, int from, int count)
     if (index < 0 || index >= kList.size())
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
-    legend.add(QStringLiteral("K:") + QString::number(kList.at(index), 'f', 2), colors[0]);
-    legend.add(QStringLiteral("D:") + QString::number(dList.at(index), 'f', 2), colors[1]);
-    legend.add(QStringLiteral("J:") + QString::number(jList.at(index), 'f', 2), colors[2]);
+    legend.add(QStringLiteral("K:") + DisplayRules::scaleText(kList.at(index)), colors[0]);
+    legend.add(QStringLiteral("D:") + DisplayRules::scaleText(dList.at(index)), colors[1]);
+    legend.add(QStringLiteral("J:") + DisplayRules::scaleText(jList.at(index)), colors[2]);
 }
 
 } // namespace Viroz

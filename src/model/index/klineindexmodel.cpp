@@ -1,4 +1,5 @@
 #include "model/index/klineindexmodel.h"
+#include "model/displayrules.h"
 
 #include <QPainter>
 #include <QPair>
@@ -69,7 +70,8 @@ void ClipBounds::drawLine(QPainter *painter, const QLineF &line) const
     }
     const double across = horizontal ? line.y1() : line.x1();
     const double low = horizontal ? std::min(line.x1(), line.x2()) : std::min(line.y1(), line.y2());
-    const double high = horizontal ? std::max(line.x1(), line.x2()) : std::max(line.y1(), line.y2());
+    const double high
+        = horizontal ? std::max(line.x1(), line.x2()) : std::max(line.y1(), line.y2());
     QVector<QPair<double, double>> stretches;
     for (const QRectF &r : m_rects) {
         const double acrossLow = horizontal ? r.top() : r.left();
@@ -208,7 +210,7 @@ void KLineIndexModel::drawOscillator(QPainter *painter, int from, int count, con
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     for (const SeriesLine &line : lines)
-        legend.add(line.label + QString::number(line.values->at(idx), 'f', 2), line.color);
+        legend.add(line.label + DisplayRules::scaleText(line.values->at(idx)), line.color);
 }
 
 int KLineIndexModel::legendIndex(int from, int size) const

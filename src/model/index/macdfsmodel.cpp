@@ -1,5 +1,6 @@
 #include "model/index/macdfsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 #include "model/index/pencache.h"
 
@@ -138,10 +139,11 @@ void MACDFSModel::draw(QPainter *painter, int from, int)
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
     const float macd = macdList.at(idx);
-    legend.add(QStringLiteral("MACDFS:") + QString::number(macd, 'f', decimals), signColor(macd));
-    legend.add(QStringLiteral("DIFF:") + QString::number(diffList.at(idx), 'f', decimals),
+    legend.add(
+        QStringLiteral("MACDFS:") + DisplayRules::scaleText(macd, decimals), signColor(macd));
+    legend.add(QStringLiteral("DIFF:") + DisplayRules::scaleText(diffList.at(idx), decimals),
         IndexColors::line1());
-    legend.add(QStringLiteral("DEA:") + QString::number(deaList.at(idx), 'f', decimals),
+    legend.add(QStringLiteral("DEA:") + DisplayRules::scaleText(deaList.at(idx), decimals),
         IndexColors::line2());
 }
 

@@ -1,5 +1,6 @@
 #include "model/index/macdmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QPainter>
@@ -100,10 +101,10 @@ void MACDModel::draw(QPainter *painter, int from, int count)
     if (idx < 0)
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
-    legend.add(QStringLiteral("MACD:") + QString::number(macdList.at(idx), 'f', 2),
+    legend.add(QStringLiteral("MACD:") + DisplayRules::scaleText(macdList.at(idx)),
         signColor(macdList.at(idx)));
-    legend.add(QStringLiteral("DIFF:") + QString::number(diffList.at(idx), 'f', 2), diffColor);
-    legend.add(QStringLiteral("DEA:") + QString::number(deaList.at(idx), 'f', 2), deaColor);
+    legend.add(QStringLiteral("DIFF:") + DisplayRules::scaleText(diffList.at(idx)), diffColor);
+    legend.add(QStringLiteral("DEA:") + DisplayRules::scaleText(deaList.at(idx)), deaColor);
 }
 
 } // namespace Viroz

@@ -1,5 +1,6 @@
 #include "model/index/mamodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QFont>
@@ -270,7 +271,7 @@ QVector<MAModel::LegendEntry> MAModel::legendEntries(
                 sum += bars.at(j).close;
             const double average = sum / period;
             if (!std::isnan(average))
-                text = label + QString::number(average, 'f', 2);
+                text = label + DisplayRules::scaleText(average);
         }
         entries.append({ text, 0, period });
     }

@@ -1,5 +1,6 @@
 #include "model/index/obvfsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QPainter>
@@ -122,7 +123,7 @@ void OBVFSModel::draw(QPainter *painter, int from, int)
     if (index < 0 || index >= obvList.size())
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
-    legend.add(QStringLiteral("OBVFS:") + QString::number(obvList.at(index), 'f', 2),
+    legend.add(QStringLiteral("OBVFS:") + DisplayRules::scaleText(obvList.at(index)),
         IndexColors::line1());
 }
 

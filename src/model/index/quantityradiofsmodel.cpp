@@ -1,5 +1,6 @@
 #include "model/index/quantityradiofsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 
 #include <QPainter>
@@ -224,7 +225,7 @@ void quantityradioFSModel::draw(QPainter *painter, int from, int)
     if (index < 0 || index >= qrrList.size())
         return;
     LegendWriter legend(painter, titleWidth + 20, 13, int(paneRight));
-    legend.add(QStringLiteral("量比指标:") + QString::number(qrrList.at(index), 'f', 2),
+    legend.add(QStringLiteral("量比指标:") + DisplayRules::scaleText(qrrList.at(index)),
         IndexColors::line1());
 }
 

@@ -1,5 +1,6 @@
 #include "model/index/quoteadaptddzfsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/hotmoneyscale.h"
 #include "model/index/indexpalette.h"
 #include "model/index/pencache.h"
@@ -284,12 +285,15 @@ void QuoteAdaptDDZFSModel::drawText(QPainter *painter)
     LegendWriter legend(painter, titleWidth + 20, 12, int(paneRight));
     if (index < netList.size()) {
         const double net = netList.at(index);
-        legend.add(QString::asprintf("净量:%0.3f", net), net > 0 ? netRise : netFall);
+        legend.add(
+            QStringLiteral("净量:") + DisplayRules::scaleText(net, 3), net > 0 ? netRise : netFall);
     }
     if (index < buyList.size())
-        legend.add(QString::asprintf("游资买入:%0.3f", buyList.at(index)), buyColor);
+        legend.add(
+            QStringLiteral("游资买入:") + DisplayRules::scaleText(buyList.at(index), 3), buyColor);
     if (index < sellList.size())
-        legend.add(QString::asprintf("游资卖出:%0.3f", sellList.at(index)), sellColor);
+        legend.add(QStringLiteral("游资卖出:") + DisplayRules::scaleText(sellList.at(index), 3),
+            sellColor);
 }
 
 } // namespace Viroz

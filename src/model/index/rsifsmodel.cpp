@@ -1,5 +1,6 @@
 #include "model/index/rsifsmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indexpalette.h"
 #include "model/index/pencache.h"
 
@@ -119,7 +120,7 @@ void RSIFSModel::draw(QPainter *painter, int from, int)
             for (int s = 0; s < 3; ++s) {
                 if (index < series[s]->size())
                     legend.add(
-                        labels[s] + QString::number(series[s]->at(index), 'f', 2), colors[s]);
+                        labels[s] + DisplayRules::scaleText(series[s]->at(index)), colors[s]);
             }
         }
     }

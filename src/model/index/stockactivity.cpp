@@ -1,5 +1,6 @@
 #include "model/index/stockactivity.h"
 
+#include "model/displayrules.h"
 #include "model/index/baseindexmodel.h"
 #include "model/index/indeximages.h"
 #include "model/index/indexpalette.h"
@@ -197,7 +198,7 @@ void StockActivity::draw(QPainter *painter, int from, int count)
         painter->setPen(palette.inflow);
     else if (value < 0)
         painter->setPen(palette.outflow);
-    const QString text = m_style.legendLabel + QString::number(value, 'f', 2);
+    const QString text = m_style.legendLabel + DisplayRules::scaleText(value);
     painter->drawText(QPoint(titleWidth + 20, 13), text);
     const float previous = idx >= 1 ? v(idx - 1) : 0.0f;
     const QPoint corner(titleWidth + textWidth(painter, text) + 25, 1);

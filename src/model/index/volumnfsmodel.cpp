@@ -1,6 +1,7 @@
 #include "model/index/volumnfsmodel.h"
 
 #include "core/tracelog.h"
+#include "model/displayrules.h"
 #include "model/index/pencache.h"
 
 #include <QFontMetricsF>
@@ -301,20 +302,20 @@ void VolumnFSModel::drawScale(QPainter *painter, double topValue, bool left)
             continue;
         }
         if (i == 0) {
-            QString text = QString::number(topValue / divisor, 'f', digits);
+            QString text = DisplayRules::scaleText(topValue / divisor, digits);
             if (low && inUnits) {
                 text += unitText;
                 // With its unit the figure keeps to its margin, off the bars: without decimals
                 // where they would not fit.
                 if (QFontMetricsF(painter->font()).horizontalAdvance(text) > textWidth)
-                    text = QString::number(topValue / divisor, 'f', 0) + unitText;
+                    text = DisplayRules::scaleText(topValue / divisor, 0) + unitText;
             }
             label(QRect(x, int(y), textWidth, 20), Qt::AlignTop, text);
         } else if (low) {
             continue;
         } else if (i < gridCount) {
             label(QRect(x, int(y - 10), textWidth, 20), Qt::AlignVCenter,
-                QString::number((topValue - i * step) / divisor, 'f', digits));
+                DisplayRules::scaleText((topValue - i * step) / divisor, digits));
         } else {
             label(QRect(x, int(y - 20), textWidth, 20), Qt::AlignBottom, unitText);
         }
@@ -341,9 +342,9 @@ QString VolumnFSModel::getRightScale(double y)
     const double e = height - y - 1;
     const int rows = int(float(height - top - 1));
     if (e < 0 || rows <= 0)
-        return QString::number(topValue, 'f', 2);
+        return DisplayRules::scaleText(topValue);
     const double value = (e * float(topValue - minValue) / rows + minValue) / divisor;
-    return QString::number(value, 'f', digits);
+    return DisplayRules::scaleText(value, digits);
 }
 
 } // namespace Viroz

@@ -1,5 +1,6 @@
 #include "model/index/widthmodel.h"
 
+#include "model/displayrules.h"
 #include "model/index/indeximages.h"
 #include "model/index/indexpalette.h"
 #include "model/index/klineindexmodel.h"
@@ -33,8 +34,8 @@ void WidthModel::draw(QPainter *painter, int from, int count)
     // Segment k − 1 → k for the columns k the clip reaches; the first column starts none.
     const int first = std::max<qint64>(qint64(from) + 1, 1) - from;
     const int end = int(std::clamp<qint64>(qint64(size) - from, first, std::max(count, first)));
-    const IndexRange columns = clippedRange(
-        painter, originX + candleWidth * 0.5, candleWidth + candleSpace, first, end);
+    const IndexRange columns
+        = clippedRange(painter, originX + candleWidth * 0.5, candleWidth + candleSpace, first, end);
     const ClipBounds clip(painter);
     for (int k = columns.begin; k < columns.end; ++k) {
         const int i = from + k;
@@ -64,7 +65,7 @@ void WidthModel::draw(QPainter *painter, int from, int count)
     if (idx < 0)
         return;
     const float value = widthList.at(int(idx)).fValue;
-    const QString text = QString::number(value, 'f', 0);
+    const QString text = DisplayRules::scaleText(value, 0);
     painter->setPen(IndexColors::neutral());
     painter->drawText(QPoint(titleWidth + 20, 13), text);
     const float previous = idx >= 1 ? widthList.at(int(idx) - 1).fValue : 0.0f;

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "core/stockutil.h"
+#include "model/displayrules.h"
 #include "model/index/baseindexmodel.h"
 #include "model/index/boolmodel.h"
 #include "model/index/mamodel.h"
@@ -791,7 +792,7 @@ void KlineCandleView::drawPrice(QPainter &painter)
         // A level wider than the margin moves left rather than run to the edge, where a host's
         // frame (the watch list's, at the window's edge) would cover its last digit.
         // Measured once per text and font, with the shaping the label keeps for drawing.
-        const QString text = QString::number(topPrice - i * step, 'f', 2);
+        const QString text = DisplayRules::scaleText(topPrice - i * step);
         CachedText &label = m_priceTexts[i];
         label.prepare(painter, text);
         label.draw(painter,

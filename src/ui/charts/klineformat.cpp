@@ -33,13 +33,14 @@ double barBase(const KlineDescModel &bar, const KlineDescModel *previous)
     return bar.open;
 }
 
-// (value − base) × 100 ÷ base in single precision; "0.00%" when the base cannot divide.
+// (value − base) × 100 ÷ base in single precision, a change that rounds to nothing as 0.00%;
+// "0.00%" when the base cannot divide.
 QString percentOf(float numerator, double base)
 {
     if (base == 0.0 || !std::isfinite(base))
         return QStringLiteral("0.00%");
     const float ratio = numerator * 100.0f / float(base);
-    return fixed2(std::isfinite(ratio) ? ratio : 0.0f) + QLatin1Char('%');
+    return DisplayRules::scaleText(std::isfinite(ratio) ? ratio : 0.0f) + QLatin1Char('%');
 }
 
 } // namespace
@@ -113,15 +114,16 @@ QStringList getLabelList(
     KlineDescModel bar, const KlineDescModel *previous, int period, SecCodeModel security)
 {
     const double base = barBase(bar, previous);
-    const QString time = isMinutePeriod(period)
-        ? formatKlineDate(qint32(bar.date)) + QLatin1Char(' ') + formatKlineTime(qint32(bar.lMinute))
-        : QString::number(bar.date);
+    const QString time = isMinutePeriod(period) ? formatKlineDate(qint32(bar.date))
+            + QLatin1Char(' ') + formatKlineTime(qint32(bar.lMinute))
+                                                : QString::number(bar.date);
     const qint64 divisor = barsCountShares(security.type) ? 100 : 1;
     return { time, fixed2(bar.open), fixed2(bar.close), fixed2(bar.high), fixed2(bar.low),
         percentOf(float(bar.close - float(base)), base),
         percentOf(std::fabs(bar.high - bar.low), base),
         formatKlineAmount(double(bar.volume / divisor)) + QStringLiteral("手"),
-        formatKlineAmount(double(bar.amount)), fixed2(bar.turnoverRate * 100.0f) + QLatin1Char('%') };
+        formatKlineAmount(double(bar.amount)),
+        fixed2(bar.turnoverRate * 100.0f) + QLatin1Char('%') };
 }
 
 QString formatKlineTime(qint32 time)
@@ -148,7 +150,8 @@ QString formatKlineAmount(double x)
         double size;
         const char *name;
     };
-    static const Unit units[] = { { 1e12, "万亿" }, { 1e11, "千亿" }, { 1e8, "亿" }, { 1e4, "万" } };
+    static const Unit units[]
+        = { { 1e12, "万亿" }, { 1e11, "千亿" }, { 1e8, "亿" }, { 1e4, "万" } };
     for (const Unit &unit : units) {
         if (x >= unit.size)
             return fixed2(x / unit.size) + QString::fromUtf8(unit.name);
@@ -177,8 +180,8 @@ QString weekdayName(qint64 a)
         y -= 1;
     }
     const qint64 w = (d + 2 * m + 3 * (m + 1) / 5 + y + y / 4 - y / 100 + y / 400) % 7;
-    static const char *const names[] = { "星期一", "星期二", "星期三", "星期四", "星期五",
-        "星期六", "星期日" };
+    static const char *const names[]
+        = { "星期一", "星期二", "星期三", "星期四", "星期五", "星期六", "星期日" };
     if (w < 0 || w > 6)
         return QString();
     return QString::fromUtf8(names[w]);
@@ -187,7 +190,8 @@ QString weekdayName(qint64 a)
 QString klineDateLabelText(const KlineDescModel &bar, int period)
 {
     if (isMinutePeriod(period))
-        return formatKlineDate(qint32(bar.date)) + QLatin1Char(' ') + formatKlineTime(qint32(bar.lMinute));
+        return formatKlineDate(qint32(bar.date)) + QLatin1Char(' ')
+            + formatKlineTime(qint32(bar.lMinute));
     return formatKlineDay(qint32(bar.date)) + QLatin1Char(' ') + weekdayName(bar.date);
 }
 

@@ -58,7 +58,7 @@ QString percentText(double value, double refPrice, int decimals)
 {
     if (refPrice == 0)
         return QStringLiteral("0.00%");
-    return QString::number((value - refPrice) * 100 / refPrice, 'f', decimals)
+    return DisplayRules::scaleText((value - refPrice) * 100 / refPrice, decimals)
         + QStringLiteral("%");
 }
 
@@ -94,7 +94,8 @@ QStringList getLabelList(TrendDescModel point, float refPrice)
 {
     const auto f2 = [](double v) { return QString::number(v, 'f', 2); };
     QStringList labels { TrendText::timeText(point.time), f2(point.price),
-        f2(double(point.price) - double(refPrice)), TrendText::percentText(point.price, refPrice) };
+        DisplayRules::scaleText(double(point.price) - double(refPrice)),
+        TrendText::percentText(point.price, refPrice) };
     if (isTick(point)) {
         labels << TrendText::volumeText(point.totalVolume) + QStringLiteral("手")
                << QString::number(point.buyVolume + point.sellVolume);

@@ -1111,7 +1111,7 @@ void TrendView::_drawPrice(QPainter *painter, float step, const QRect &area)
             continue;
         painter->setPen(i < numberRows / 2 ? rise : fall);
         const double value = scaleTop - double(k * step);
-        const QString price = QString::number(value, 'f', d);
+        const QString price = DisplayRules::scaleText(value, d);
         const QString percent = TrendText::percentText(value, refPrice);
         if (k == numberRows) {
             // The bottom row's labels stand on the plot's bottom line, above the time axis

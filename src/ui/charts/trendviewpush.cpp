@@ -253,6 +253,21 @@ void TrendView::quotePushed(SecQuote quote)
         widen(point);
         refreshHoverForLast();
     };
+    // The day's opening point (09:30) from the call auction's match: the last tick, which the
+    // match's push updated, or without one the quote's open with nothing traded before it.
+    const auto openingPoint = [&](const TrendDescModel *match) {
+        TrendDescModel point;
+        if (match) {
+            point = *match;
+        } else {
+            point.price = quote.fOpen > 0 ? quote.fOpen : quote.fNow;
+            point.avgPrice = point.price;
+        }
+        point.time = 570;
+        if (quote.fOpen > 0)
+            point.price = quote.fOpen;
+        return point;
+    };
     const auto newTick = [&]() {
         TrendDescModel tick = newPoint(K, nullptr);
         if (quote.vBuyVolumn.size() >= 2 && quote.vBuyVolumn.at(1) > 0) {
@@ -280,9 +295,15 @@ void TrendView::quotePushed(SecQuote quote)
             qCDebug(lcTrace).noquote() << (QStringLiteral("进入分时空图的集合竞价判断"));
             trendList.append(newTick());
             trendTickCount = 1;
-        } else {
+        } else if (t <= 570) {
             // A match before 09:30 opens the day's first position, the opening point.
-            trendList.append(newPoint(std::max(t, 570), nullptr));
+            trendList.append(newPoint(570, nullptr));
+        } else {
+            // A minute of the session on an empty chart: the opening point stands before it, as
+            // in the day's minutes of a reply, so that the minute is drawn where it belongs.
+            const TrendDescModel opening = openingPoint(nullptr);
+            trendList.append(opening);
+            trendList.append(newPoint(t, &opening));
         }
         change = PushChange::Rebuilt;
     } else if (t <= 569) {
@@ -308,9 +329,20 @@ void TrendView::quotePushed(SecQuote quote)
         const int lastPosition = trendMinutePosition(last.time);
         const int position = trendMinutePosition(t);
         if (last.time >= 90000) {
-            // Only ticks so far: the minute opens the day's points.
+            // Only ticks so far: the minute opens the day's points. The call auction's match
+            // folded into the last tick; a minute of the session follows it as the opening
+            // point (09:30), or the first minute would stand alone, a line of one point that
+            // draws nothing, at the opening point's place.
             qCDebug(lcTrace).noquote() << (QStringLiteral("分时数据新增"));
-            const TrendDescModel point = newPoint(t, nullptr);
+            const TrendDescModel *before = nullptr;
+            TrendDescModel opening;
+            if (t > 570) {
+                opening = openingPoint(&last);
+                trendList.append(opening);
+                widen(opening);
+                before = &opening;
+            }
+            const TrendDescModel point = newPoint(t, before);
             trendList.append(point);
             widen(point);
             change = PushChange::Rebuilt;

@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "core/constants.h"
 #include "core/marketclock.h"
+#include "model/displayrules.h"
 #include "ui/discover/discoverstyles.h"
 #include "ui/discover/hoverwidget.h"
 #include "ui/discover/northboundchrome.h"
@@ -344,12 +345,12 @@ void BXHistoryTrendView::drawBackground(QPainter &painter, float pw, float ph)
         painter.setPen(grid);
         painter.drawLine(int(kHistoryLeft), int(y), int(kHistoryLeft + pw), int(y));
         painter.setPen(QColor(COLOR_TEXT));
-        const QString left = QString::number(m_indexRange.max - i * indexStep, 'f', 2);
+        const QString left = DisplayRules::scaleText(m_indexRange.max - i * indexStep);
         const int h = metrics.boundingRect(left).height();
         const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
         painter.drawText(
             QRect(1, int(y - offset), 60, h), Qt::AlignCenter | Qt::TextDontClip, left);
-        const QString right = QString::number(axis.max - i * flowStep, 'f', 2);
+        const QString right = DisplayRules::scaleText(axis.max - i * flowStep);
         painter.drawText(QRect(int(kHistoryLeft + pw), int(y - offset), 60, 20),
             Qt::AlignCenter | Qt::TextDontClip, right);
     }
@@ -436,7 +437,7 @@ void BXHistoryTrendView::hover(const QPoint &pos)
         && i == m_series.net.size() - 1;
     m_hover->setItemValue(0, 2,
         hiddenToday ? QStringLiteral("--")
-                    : QString::number(Northbound::seriesValue(day, shown), 'f', 2),
+                    : DisplayRules::scaleText(Northbound::seriesValue(day, shown)),
         true);
     const QString date = day.iDate != 0 ? Northbound::dateText(day.iDate) : QStringLiteral("--");
     m_hover->setTitle(date);
@@ -444,7 +445,7 @@ void BXHistoryTrendView::hover(const QPoint &pos)
     QString close = QStringLiteral("--");
     for (const IndexPoint &point : m_index) {
         if (point.date == day.iDate && day.iDate != 0 && !hidesDay(point.date))
-            close = QString::number(point.close, 'f', 2);
+            close = DisplayRules::scaleText(point.close);
     }
     m_hover->setItemValue(1, 2, close, true);
 

@@ -3,6 +3,7 @@
 #include "cache/cachemanager.h"
 #include "core/constants.h"
 #include "core/marketclock.h"
+#include "model/displayrules.h"
 #include "ui/discover/hoverwidget.h"
 #include "ui/discover/northboundchrome.h"
 
@@ -273,7 +274,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
         // A scale without a range (no minutes yet: before the open) has no figures to name:
         // its labels would all read 0.00.
         if (m_checks.at(3)->isChecked() && !m_priceScale.isEmpty()) {
-            const QString text = QString::number(prices.hi - i * priceStep, 'f', 2);
+            const QString text = DisplayRules::scaleText(prices.hi - i * priceStep);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
             painter.drawText(
@@ -281,7 +282,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
         if (flowShown() && !m_flowScale.isEmpty()) {
-            const QString text = QString::number(flows.hi - i * flowStep, 'f', 2);
+            const QString text = DisplayRules::scaleText(flows.hi - i * flowStep);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
             painter.drawText(QRect(1, int(i * rowHeight + kTrendTop - offset), 60, 20),
@@ -381,13 +382,13 @@ void BXTrendView::setHoverWidgetState(const QPoint &pos)
     if (k < m_flows.size()) {
         const float a = m_flows.at(k).fSHNetInflow;
         const float b = m_flows.at(k).fSZNetInflow;
-        m_hover->setItemValue(1, 2, QString::number(a + b, 'f', 2), m_checks.at(0)->isChecked());
-        m_hover->setItemValue(2, 2, QString::number(a, 'f', 2), m_checks.at(1)->isChecked());
-        m_hover->setItemValue(3, 2, QString::number(b, 'f', 2), m_checks.at(2)->isChecked());
+        m_hover->setItemValue(1, 2, DisplayRules::scaleText(a + b), m_checks.at(0)->isChecked());
+        m_hover->setItemValue(2, 2, DisplayRules::scaleText(a), m_checks.at(1)->isChecked());
+        m_hover->setItemValue(3, 2, DisplayRules::scaleText(b), m_checks.at(2)->isChecked());
     }
     if (k < m_points.size() && m_points.size() >= 2) {
         m_hover->setItemValue(
-            0, 2, QString::number(m_points.at(k).fNow, 'f', 2), m_checks.at(3)->isChecked());
+            0, 2, DisplayRules::scaleText(m_points.at(k).fNow), m_checks.at(3)->isChecked());
     }
     if (hidesToday()) {
         for (int row : { 1, 2, 3, 0 })

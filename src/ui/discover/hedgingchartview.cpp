@@ -2,9 +2,11 @@
 
 #include "cache/cachemanager.h"
 #include "core/constants.h"
+#include "model/displayrules.h"
 #include "ui/charts/hoverpanel.h"
 #include "widgets/listformat.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHoverEvent>
 #include <QPainter>
@@ -139,6 +141,13 @@ constexpr qreal kSwatch = 12;
 constexpr qreal kSwatchGap = 4;
 constexpr qreal kItemGap = 12;
 constexpr qreal kTitleGap = 12;
+constexpr qreal kTitleWidth = 150;
+
+// font, or limit where font would be drawn larger, whichever units each was given in.
+QFont noLargerThan(const QFont &font, const QFont &limit)
+{
+    return QFontInfo(font).pixelSize() > QFontInfo(limit).pixelSize() ? limit : font;
+}
 
 QString dateText(const QString &tradeDate)
 {
@@ -198,7 +207,43 @@ int HedgingChartView::Axis::toY(double value, int rows) const
 
 double HedgingChartView::Axis::lineValue(int i, int rows) const
 {
-    return rows > 0 ? maximum - (maximum - minimum) * i / rows : maximum;
+    if (rows <= 0)
+        return maximum;
+    const double step = (maximum - minimum) / rows;
+    const double value = minimum + step * (rows - i);
+    // A line on zero is zero, not what the float steps leave of it.
+    return std::abs(value) < std::abs(step) * 1e-6 ? 0.0 : value;
+}
+
+HedgingChartView::Axis HedgingChartView::Axis::stepped(int rows) const
+{
+    const double range = maximum - minimum;
+    if (rows <= 0 || !std::isfinite(range) || !(range > 0))
+        return *this;
+    const double wanted = range / rows;
+    double power = std::pow(10.0, std::floor(std::log10(wanted)));
+    const double multiples[] = { 1, 2, 5 };
+    int k = 0;
+    // The smallest round step of at least the row the range needs, then larger ones while the
+    // rows from the whole step below the minimum fall short of the maximum.
+    while (multiples[k] * power < wanted * (1 - 1e-9)) {
+        if (++k == 3) {
+            k = 0;
+            power *= 10;
+        }
+    }
+    for (int widened = 0; widened < 8; ++widened) {
+        const double step = multiples[k] * power;
+        const double bottom = std::floor(minimum / step + 1e-9) * step;
+        const double top = bottom + step * rows;
+        if (top >= maximum - step * 1e-9)
+            return { top, bottom };
+        if (++k == 3) {
+            k = 0;
+            power *= 10;
+        }
+    }
+    return *this;
 }
 
 HedgingChartView::HedgingChartView(QWidget *parent)
@@ -314,18 +359,34 @@ void HedgingChartView::setTitleRowReservedRight(int pixels)
 
 QFont HedgingChartView::ownLegendFont() const
 {
-    const CacheManager *cache = CacheManager::instance();
     const QList<const Series *> shown = shownSeries(m_type, m_drawType);
     QString names;
     for (const Series *series : shown)
         names += QString::fromUtf16(series->title);
+    const QFont title = titleFont();
     const qreal titleRight
-        = 5 + std::min<qreal>(150, QFontMetricsF(cache->textFont).horizontalAdvance(m_title));
+        = 5 + std::min<qreal>(kTitleWidth, QFontMetricsF(title).horizontalAdvance(m_title));
     const qreal fixed
         = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
-    // Where the names would reach the title, they are set smaller to stay clear of it.
-    return fitted(cache->textFont, names,
+    // Where the names would reach the title, they are set smaller to stay clear of it; and never
+    // larger than the title they stand beside, which a long title may have made smaller.
+    const QFont legend = fitted(chartTextFont(), names,
         width() - 10 - m_titleRowReservedRight - titleRight - kTitleGap - fixed);
+    return noLargerThan(legend, title);
+}
+
+QFont HedgingChartView::titleFont() const
+{
+    return fitted(chartTextFont(), m_title, kTitleWidth);
+}
+
+QFont HedgingChartView::chartTextFont() const
+{
+    // The skin's text font names a family alone: its size is the chart's own font's, as the
+    // painter resolves it, once the page's style has set it. Measured and shrunk at another
+    // size, a text would be drawn larger than its neighbours.
+    ensurePolished();
+    return CacheManager::instance()->textFont.resolve(font());
 }
 
 void HedgingChartView::setLegendFont(const QFont &font)
@@ -415,7 +476,7 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(0, 0, w - 1, h - 1), 5, 5);
 
     painter.setPen(QColor(m_type == HedgingSecurity ? cache->orangeTextColor : COLOR_TEXT));
-    drawFitted(painter, cache->textFont, QRectF(5, 5, 150, 25), m_title);
+    drawFitted(painter, titleFont(), QRectF(5, 5, kTitleWidth, 25), m_title);
 
     const QFont numbers = cache->digitFont;
     painter.setPen(QColor(COLOR_TEXT));
@@ -443,10 +504,13 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     const bool rightLabels = m_drawType & (HedgingDrawLending | HedgingDrawSecurityClose);
     QStringList lefts;
     QStringList rights;
+    const Axis left = m_left.stepped(m_rowCount);
+    const Axis right = m_right.stepped(m_rowCount);
     for (int i = 0; i <= m_rowCount; ++i) {
-        lefts.append(ListFormat::formatAmount(m_left.lineValue(i, m_rowCount)));
-        const double value = m_right.lineValue(i, m_rowCount);
-        rights.append((m_drawType & HedgingDrawSecurityClose) ? ListFormat::twoDecimals(value)
+        lefts.append(
+            ListFormat::formatAmount(DisplayRules::scaleLevel(left.lineValue(i, m_rowCount))));
+        const double value = DisplayRules::scaleLevel(right.lineValue(i, m_rowCount));
+        rights.append((m_drawType & HedgingDrawSecurityClose) ? DisplayRules::scaleText(value)
                                                               : ListFormat::formatAmount(value));
     }
     // An axis reads in one size, that of its widest label: labels shrunk each on its own would
@@ -470,7 +534,7 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     // each drawn line's colour and its name.
     {
         const QList<const Series *> shown = shownSeries(m_type, m_drawType);
-        const QFont font = legendFont();
+        const QFont font = noLargerThan(legendFont().resolve(this->font()), titleFont());
         const QFontMetricsF metrics(font);
         qreal total
             = (kSwatch + kSwatchGap) * shown.size() + kItemGap * std::max(0, int(shown.size()) - 1);
@@ -496,7 +560,7 @@ void HedgingChartView::paintEvent(QPaintEvent *)
     auto drawSeries = [&](const Series &series, auto valueAt) {
         if (!(m_drawType & series.bit))
             return;
-        const Axis &axis = series.rightAxis ? m_right : m_left;
+        const Axis &axis = series.rightAxis ? right : left;
         painter.setPen(QPen(QColor(cache->*series.colour), 1, Qt::SolidLine));
         for (int k = 1; k < n; ++k) {
             painter.drawLine(QPointF(recordX(k, n, m_plotWidth), axis.toY(valueAt(k), m_rowCount)),

@@ -63,6 +63,10 @@ public:
         void widen(double value);
         // Leaves a margin above and below, outward whatever the signs.
         void pad();
+        // The range drawn over rows grid rows: each row a round step (1, 2 or 5 times a power of
+        // ten), the grid lines on whole steps, covering this range; the labels then read in even
+        // steps. Itself when it has no extent.
+        Axis stepped(int rows) const;
         // The y of value over rows grid rows; a range of one value lies at mid height.
         int toY(double value, int rows) const;
         // The value of grid line i of rows, from the top.
@@ -80,8 +84,12 @@ public:
     // ends before them.
     void setTitleRowReservedRight(int pixels);
     // The legend's font where this chart alone decides: the skin's text font, set smaller where
-    // the names would reach the title.
+    // the names would reach the title, and never larger than the title's.
     QFont ownLegendFont() const;
+    // The title's font: the text font, smaller where the title would not fit its box.
+    QFont titleFont() const;
+    // The skin's text font at the chart's own font's size.
+    QFont chartTextFont() const;
     // One legend font for charts shown side by side; an empty family goes back to ownLegendFont.
     void setLegendFont(const QFont &font);
     QFont legendFont() const;
@@ -93,8 +101,9 @@ public:
     QString title() const { return m_title; }
     int rowCount() const { return m_rowCount; }
     double plotWidth() const { return m_plotWidth; }
-    const Axis &leftAxis() const { return m_left; }
-    const Axis &rightAxis() const { return m_right; }
+    // The axes as the lines are drawn on them, over the chart's rows.
+    Axis leftAxis() const { return m_left.stepped(m_rowCount); }
+    Axis rightAxis() const { return m_right.stepped(m_rowCount); }
     QString startDate() const { return m_startDate; }
     QString endDate() const { return m_endDate; }
     int recordCount() const;

@@ -1,9 +1,10 @@
 #include "ui/sidepanel/changestatview.h"
 
 #include "cache/cachemanager.h"
+#include "model/displayrules.h"
 #include "ui/sidepanel/sidepanelstyle.h"
-#include "widgets/listformat.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 
@@ -111,7 +112,7 @@ void ChangeStatView::setCapitalInfo(std::vector<SHZHCapitalFlowTrendInfo> points
     }
     const float net = m_flow.back().fSHNetInflow + m_flow.back().fSZNetInflow;
     const CacheManager *cache = CacheManager::instance();
-    const QString amount = ListFormat::twoDecimals(net) + QStringLiteral("亿");
+    const QString amount = DisplayRules::scaleText(net) + QStringLiteral("亿");
     if (net > 0)
         m_title->setText(QStringLiteral("沪深股通：净流入") + coloured(cache->inflowColor, amount));
     else if (net < 0)
@@ -175,7 +176,7 @@ void ChangeStatView::paintEvent(QPaintEvent *)
             painter.drawText(QRect(5, 25, 100, 20), kTopLeft, QString::number(qint64(m_maximum)));
         } else if (m_maximum > 0) {
             // Without a flow yet there is no scale to label: not "0.00亿" above "-0.00亿".
-            const QString scale = ListFormat::twoDecimals(m_maximum) + QStringLiteral("亿");
+            const QString scale = DisplayRules::scaleText(m_maximum) + QStringLiteral("亿");
             painter.drawText(QRect(5, 25, 100, 20), kTopLeft, scale);
             painter.drawText(QRect(5, h - 40, 100, 20), kTopLeft, QLatin1Char('-') + scale);
         }
@@ -210,10 +211,19 @@ void ChangeStatView::paintEvent(QPaintEvent *)
         }
     }
 
+    // The session's times under the plot, each as wide as its text in the font drawn: the close
+    // ends at the plot's right edge, the midday time centred, none cut by the widget's edge.
     painter.setPen(palette[Tone::Neutral]);
-    painter.drawText(QRect(5, h - 20, 40, 20), kTopLeft, QStringLiteral("9:30"));
-    painter.drawText(QRect(w / 2 - 15, h - 20, 40, 20), kTopLeft, QStringLiteral("11:30"));
-    painter.drawText(QRect(w - 35, h - 20, 40, 20), kTopLeft, QStringLiteral("15:00"));
+    const QFontMetrics metrics(painter.font());
+    const auto timeLabel = [&](int x, const QString &text) {
+        painter.drawText(QRect(x, h - 20, metrics.horizontalAdvance(text) + 1, 20), kTopLeft, text);
+    };
+    const QString open = QStringLiteral("09:30");
+    const QString noon = QStringLiteral("11:30");
+    const QString close = QStringLiteral("15:00");
+    timeLabel(5, open);
+    timeLabel(w / 2 - metrics.horizontalAdvance(noon) / 2, noon);
+    timeLabel(w - 10 - metrics.horizontalAdvance(close), close);
 }
 
 } // namespace Viroz

@@ -204,6 +204,10 @@ private:
     void takePriceTick(ulong winId, const QString &function);
     // Asks for the price ladder while the stock trades at its limit, one request at a time.
     void requestLimitLadder();
+    // Asks once per security for its limit-up theme when its snapshot, or the push that brings
+    // it there, stands at the limit-up price: the row it was opened with may carry no price (a
+    // code-search pick), and after the close no push follows to bring one.
+    void requestLimitTheme();
 
     // Panes (stockbaseviewpanes.cpp).
     void _initPlateStockInfo(const RDQuoteSortDescModel &row);

@@ -198,6 +198,7 @@ void StockBaseView::setQuote(SecQuote quote)
     if (m_quote.fPrevClose > 0 && m_quote.sDtSecCode == m_row.dtSecCode)
         m_row.preClose = m_quote.fPrevClose;
     requestLimitLadder();
+    requestLimitTheme();
     updateCheckBox();
     markTextsDirty();
     update();
@@ -224,11 +225,13 @@ void StockBaseView::quotePushed(SecQuote quote)
         m_tickWanted = true;
     else
         requestTick(m_quote.sDtSecCode);
-    // A stock that reaches its limit during the session has its turnover at the limit asked for
-    // from the push that brings it there: the snapshot it was opened with may have been below the
-    // limit. One that stays there was asked for as it was shown.
-    if (!wasAtLimit)
+    // A stock that reaches its limit during the session has its turnover at the limit (and its
+    // theme, once) asked for from the push that brings it there: the snapshot it was opened with
+    // may have been below the limit. One that stays there was asked for as it was shown.
+    if (!wasAtLimit) {
         requestLimitLadder();
+        requestLimitTheme();
+    }
 }
 
 void StockBaseView::requestLimitLadder()
@@ -245,6 +248,15 @@ void StockBaseView::requestLimitLadder()
     m_ladderInFlight = true;
     m_ladderSent.start();
     SourceManager::instance()->getPriceTick(1, m_quote.sDtSecCode, 0, 10000, windowId());
+}
+
+void StockBaseView::requestLimitTheme()
+{
+    if (m_limitDataRequested || m_quote.sDtSecCode != m_row.dtSecCode
+        || !SidePanelFormat::atLimitUp(kind(), m_quote.fNow, m_quote.fLimitUp))
+        return;
+    _getRealTimeUplimitData(m_row.dtSecCode);
+    m_limitDataRequested = true;
 }
 
 // --- Replies --------------------------------------------------------------------------------
@@ -369,8 +381,11 @@ void StockBaseView::takePriceTick(ulong winId, const QString &function)
         m_limitBoardTurnover = ListFormat::formatAmountOrDash(amount);
         found = true;
     }
-    if (found)
+    // The quote area shows it at once: after the close no push comes to repaint it.
+    if (found) {
         markTextsDirty();
+        update(0, 0, width(), m_rows.tickTop());
+    }
 }
 
 void StockBaseView::onGetRealTimeUplimit(RealTimeUplimitDataRsp *reply)

@@ -250,8 +250,8 @@ void StockPaneModel::buildGrid(const StockPaneInput &input)
     t.right[1] = tradedValue(traded, twoDecimals(q.fHigh), signTone(q.fHigh, pc));
     t.right[2] = tradedValue(traded, twoDecimals(q.fLow), signTone(q.fLow, pc));
     t.right[3] = tradedValue(traded, twoDecimals(q.fVolumnRatio), Tone::Accent);
-    t.right[4]
-        = dayFigure(q.lVolumn, twoDecimals(q.fHSL * 100.0f) + QLatin1Char('%'), t.right[3].tone);
+    // A share of the day's volume: a percentage from the start of the day, 0.00% before any.
+    t.right[4] = text(ListFormat::percentText(q.fHSL * 100.0f), t.right[3].tone);
     t.right[5] = text(peText(q.fPE), Tone::Accent);
     t.right[6] = traded && q.fLimitDown == 0 ? text(kDash, Tone::Neutral)
                                              : text(twoDecimals(q.fLimitDown), Tone::Fall);
@@ -288,8 +288,7 @@ void StockPaneModel::buildIndexGrid(const StockPaneInput &input)
 
     t.indexLeft[0] = tradedValue(traded, twoDecimals(q.fOpen), signTone(q.fOpen, pc));
     t.indexLeft[1] = text(ListFormat::priceOrDash(pc), Tone::Neutral);
-    t.indexLeft[2]
-        = dayFigure(q.lVolumn, twoDecimals(q.fHSL * 100.0f) + QLatin1Char('%'), Tone::Accent);
+    t.indexLeft[2] = text(ListFormat::percentText(q.fHSL * 100.0f), Tone::Accent);
     t.indexLeft[3] = dayFigure(q.lVolumn, formatAmount(double(q.lVolumn)) + kHands, Tone::Accent);
     t.indexLeft[4] = text(formatAmount(q.fLTSZ), Tone::Accent);
     t.indexLeft[5] = text(QString::number(q.iRiseCount), Tone::Rise);

@@ -48,7 +48,8 @@ SecQuote push(float price, qint64 current, qint64 total)
 
 qint64 secs(int date)
 {
-    return ChinaTime::toSecsSinceEpoch(QDate(date / 10000, date / 100 % 100, date % 100), QTime(0, 0));
+    return ChinaTime::toSecsSinceEpoch(
+        QDate(date / 10000, date / 100 % 100, date % 100), QTime(0, 0));
 }
 
 } // namespace
@@ -158,6 +159,7 @@ void tst_KlineFormat::paneValueTexts_data()
     QTest::newRow("amount in hundred billions") << 0x4u << 2.5e11 << 5e11 << "2.50";
     QTest::newRow("amount small") << 0x4u << 123.456789 << 9000.0 << "123.457";
     QTest::newRow("macd") << 0x8u << -0.1234 << 1.0 << "-0.12";
+    QTest::newRow("macd a hair below zero") << 0x8u << -1e-9 << 1.0 << "0.00";
     QTest::newRow("holdings zero") << 0x1000000u << -5.0 << 1e9 << "0";
     QTest::newRow("holdings hundred millions") << 0x1000000u << 2.5e8 << 1e9 << "2.50";
     QTest::newRow("huge volume range") << 0x1u << 1e30 << 1e30 << "0.00";
@@ -228,8 +230,9 @@ void tst_KlineFormat::infoRows()
     SecCodeModel stock;
     stock.type = 1;
     const QStringList labels = getLabelList(b, nullptr, E_KLT_DAY, stock);
-    QCOMPARE(labels, QStringList({ "20200813", "10.00", "10.50", "11.00", "9.50", "5.00%",
-                         "15.00%", "123.46万手", "15.00亿", "1.23%" }));
+    QCOMPARE(labels,
+        QStringList({ "20200813", "10.00", "10.50", "11.00", "9.50", "5.00%", "15.00%",
+            "123.46万手", "15.00亿", "1.23%" }));
     SecCodeModel index;
     index.type = 5;
     QCOMPARE(getLabelList(b, nullptr, E_KLT_DAY, index).at(7), QStringLiteral("1.23亿手"));
@@ -242,7 +245,12 @@ void tst_KlineFormat::infoRows()
     for (int row = 6; row < 10; ++row)
         QCOMPARE(colours.at(row), cache->orangeTextColor);
     const KlineDescModel minute = bar(813, 575, 1, 1, 1, 1);
-    QCOMPARE(getLabelList(minute, nullptr, E_KLT_5_MIN, stock).first(), QStringLiteral("08-13 09:35"));
+    QCOMPARE(
+        getLabelList(minute, nullptr, E_KLT_5_MIN, stock).first(), QStringLiteral("08-13 09:35"));
+    // A close a hair below its base: a change that rounds to nothing, without a minus sign.
+    KlineDescModel flat = bar(20200813, 20200813, 10, 10, 9.9999f, 9.9999f);
+    flat.preClose = 10;
+    QCOMPARE(getLabelList(flat, nullptr, E_KLT_DAY, stock).at(5), QStringLiteral("0.00%"));
 }
 
 void tst_KlineFormat::infoRowsWithoutBaseDivideNothing()
@@ -325,8 +333,8 @@ void tst_KlineFormat::completionAddsFillersNewestFirst()
         p.mValue.insert(QStringLiteral("BUYSIG"), d);
         list << p;
     }
-    const QList<BullBearTrendSigParam> stored
-        = KlineBars::reversed(KlineBars::completeSignals(list, bars, KlineBars::trendBuySellKeys()));
+    const QList<BullBearTrendSigParam> stored = KlineBars::reversed(
+        KlineBars::completeSignals(list, bars, KlineBars::trendBuySellKeys()));
     QCOMPARE(stored.size(), 5);
     QCOMPARE(stored.at(0).iDate, 20200810);
     QCOMPARE(stored.at(1).iDate, 20200811);
@@ -383,7 +391,8 @@ void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
         flow << e;
     }
     const qint64 evening = secs(20200814) + 20 * 3600;
-    const QList<CapitalDDZDesc> aligned = KlineBars::alignCapitalFlow(flow, days, E_KLT_DAY, evening);
+    const QList<CapitalDDZDesc> aligned
+        = KlineBars::alignCapitalFlow(flow, days, E_KLT_DAY, evening);
     QCOMPARE(aligned.size(), 5);
     const float expected[] = { 0, 11, 0, 13, 14 };
     for (int i = 0; i < 5; ++i) {
@@ -401,7 +410,8 @@ void tst_KlineFormat::capitalFlowAlignsDayAndIsoWeek()
     monday.lTime = secs(20200810);
     monday.fExtra1 = 7;
     all << monday;
-    const QList<CapitalAllDDZDesc> weekly = KlineBars::alignCapitalFlow(all, weeks, E_KLT_WEEK, morning);
+    const QList<CapitalAllDDZDesc> weekly
+        = KlineBars::alignCapitalFlow(all, weeks, E_KLT_WEEK, morning);
     QCOMPARE(weekly.size(), 2);
     QCOMPARE(weekly.at(1).fExtra1, 7.0f);
     QCOMPARE(weekly.at(0).fExtra1, 0.0f);

@@ -1,6 +1,7 @@
 // Pushed quotes on the intraday chart, timed in China time on a machine running in UTC: which
 // pushes apply, what they do to the points, the ticks and the cursor, and what they repaint.
 
+#include "boxtesting.h"
 #include "cache/cachemanager.h"
 #include "common/testcase.h"
 #include "core/logmanager.h"
@@ -82,6 +83,8 @@ private slots:
     void ticksFromAnEmptyChart();
     void tickBeforeTheOpeningPoint();
     void minuteAfterTicksOnly();
+    void firstMinuteDrawnOnItsFirstPush_data();
+    void firstMinuteDrawnOnItsFirstPush();
     void openingReset();
     void openingResetOncePerDay();
     void reloadAskedOnce();
@@ -243,13 +246,75 @@ void tst_TrendPush::minuteAfterTicksOnly()
     TrendViewTesting t(&view);
     view.quotePushed(push(kStock, 9, 20, 30, 10.1f, 100));
     view.quotePushed(push(kStock, 9, 24, 30, 10.1f, 150));
-    // A tick as the newest point no longer blocks the minutes: the first minute opens the day.
+    // A tick as the newest point no longer blocks the minutes: the first minute opens the day,
+    // after the opening point.
     view.quotePushed(push(kStock, 9, 30, 10, 10.2f, 300));
-    QCOMPARE(t.trendList().size(), 3);
+    QCOMPARE(t.trendList().size(), 4);
+    QCOMPARE(t.trendList().at(2).time, 570);
     QCOMPARE(t.trendList().last().time, 571);
     view.quotePushed(push(kStock, 9, 31, 10, 10.3f, 400));
     QCOMPARE(t.trendList().last().time, 572);
     QCOMPARE(t.trendTickCount(), 2);
+}
+
+void tst_TrendPush::firstMinuteDrawnOnItsFirstPush_data()
+{
+    QTest::addColumn<bool>("auction"); // the call auction's ticks and match were pushed
+    QTest::addColumn<qint64>("openingVolume"); // what the opening point holds
+    QTest::addRow("after the auction's match") << true << qint64(1500);
+    // Nothing held before the session: the opening point holds no trade of its own.
+    QTest::addRow("on an empty chart") << false << qint64(0);
+}
+
+// The session's first minute (09:30:xx, minute 571) is drawn on its first push, after the
+// opening point, where a reply of the day's minutes puts it.
+void tst_TrendPush::firstMinuteDrawnOnItsFirstPush()
+{
+    QFETCH(bool, auction);
+    QFETCH(qint64, openingVolume);
+    TrendView view;
+    loadUntil(view, 0);
+    TrendViewTesting t(&view);
+    if (auction) {
+        view.quotePushed(push(kStock, 9, 20, 30, 10.1f, 100));
+        view.quotePushed(push(kStock, 9, 24, 30, 10.2f, 150));
+        // The match folds into the last tick.
+        view.quotePushed(push(kStock, 9, 25, 0, 10.3f, 1500, 1500));
+    } else {
+        seed(view, 9, 10, 0);
+    }
+    QImage before(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&before);
+
+    SecQuote first = push(kStock, 9, 30, 10, 10.35f, 1800, 300);
+    first.fOpen = 10.3f;
+    first.fAvgPrice = 10.2f; // apart from the price, so that each line shows
+    view.quotePushed(first);
+    const QList<TrendDescModel> minutes = t.trendList().mid(t.trendTickCount());
+    QCOMPARE(minutes.size(), 2);
+    QCOMPARE(minutes.at(0).time, 570);
+    QCOMPARE(minutes.at(0).price, 10.3f);
+    QCOMPARE(minutes.at(0).totalVolume, openingVolume);
+    QCOMPARE(minutes.at(1).time, 571);
+    QCOMPARE(minutes.at(1).price, 10.35f);
+    QCOMPARE(minutes.at(1).volume, 1800 - openingVolume);
+
+    // The price line and the average line run from the opening point to the first minute.
+    QImage after(view.size(), QImage::Format_ARGB32_Premultiplied);
+    view.render(&after);
+    after.save(QStringLiteral("trendpush-first-minute-%1.png")
+                   .arg(QLatin1String(auction ? "auction" : "empty")));
+    const double x0 = 60 + (t.openAutionTick() ? t.autionWidth() : 0);
+    const double cell = (view.width() - 120 - (t.openAutionTick() ? t.autionWidth() : 0)) / 240;
+    const QRect firstColumns(
+        int(x0), int(t.topMargin()), int(cell) + 2, int(t.numberRows() * t.rowHeight()));
+    for (const QString &line :
+        { CacheManager::instance()->accentColor, CacheManager::instance()->indicatorLineColor }) {
+        QVERIFY(!BoxTesting::hasColour(before, firstColumns, QColor(line)));
+        QVERIFY2(BoxTesting::hasColour(after, firstColumns, QColor(line)),
+            qPrintable(
+                QStringLiteral("no line of %1 between 09:30 and the first minute").arg(line)));
+    }
 }
 
 void tst_TrendPush::openingReset()

@@ -916,10 +916,12 @@ void tst_TrendView::paneLegendsReadTheNewestMinute()
     QFETCH(int, type);
     TrendView view;
     loadDay(view);
-    // Ups and downs, so that the indicators read differently from minute to minute.
+    // Ups and downs, so that the indicators read differently from minute to minute, rising into
+    // the newest minute: a day falling to its low there would have KDJFS read 0.00 there as at
+    // the first minute.
     QList<TrendDescModel> points = day(10.0f);
     for (int i = 0; i < points.size(); ++i) {
-        points[i].price = 10.0f + 0.3f * std::sin(i / 23.0f) + 0.001f * i;
+        points[i].price = 10.0f + 0.3f * std::cos(i / 23.0f) + 0.001f * i;
         points[i].avgPrice = 10.0f;
         points[i].volume = 100 + (i * 37) % 200;
     }

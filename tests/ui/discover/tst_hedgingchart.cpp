@@ -2,6 +2,7 @@
 // the draw types select, the lines in both skins and the hover read-out.
 
 #include "cache/cachemanager.h"
+#include "common/minuszero.h"
 #include "common/testcase.h"
 #include "painttesting.h"
 #include "ui/charts/boxtesting.h"
@@ -11,6 +12,7 @@
 #include <QHoverEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -107,6 +109,12 @@ private slots:
     void axisLabelsInOneSizePerAxis();
     void axisLabelsInEvenSteps_data();
     void axisLabelsInEvenSteps();
+    void axisSteps_data();
+    void axisSteps();
+    void axisLabelsRoundAcrossZero_data();
+    void axisLabelsRoundAcrossZero();
+    void legendNoLargerThanTheTitle_data();
+    void legendNoLargerThanTheTitle();
     void legendClearOfWhatThePagePutsOverIt();
     void linesAtTheNewestRecord_data();
     void linesAtTheNewestRecord();
@@ -409,6 +417,205 @@ void tst_HedgingChart::axisLabelsInEvenSteps()
     }
 }
 
+namespace {
+
+// Whether step is 1, 2 or 5 times a power of ten.
+bool roundStep(double step)
+{
+    if (!(step > 0))
+        return false;
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    for (double round : { 1.0, 2.0, 5.0, 10.0 }) {
+        if (std::abs(mantissa - round) < 1e-6)
+            return true;
+    }
+    return false;
+}
+
+// The value of an axis label: its figure times its unit.
+double labelValue(const QString &text)
+{
+    const struct
+    {
+        const char16_t *name;
+        double unit;
+    } units[] = { { u"万亿", 1e12 }, { u"千亿", 1e11 }, { u"亿", 1e8 }, { u"万", 1e4 } };
+    for (const auto &unit : units) {
+        const QString name = QString::fromUtf16(unit.name);
+        if (text.endsWith(name))
+            return text.chopped(name.size()).toDouble() * unit.unit;
+    }
+    return text.toDouble();
+}
+
+} // namespace
+
+void tst_HedgingChart::axisSteps_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("margin balances") << 1.07e12 << 1.16e12 << 6;
+    QTest::newRow("margin balances, many rows") << 1.07e12 << 1.16e12 << 12;
+    QTest::newRow("lending balances") << 9.93e9 << 1.03e10 << 5;
+    QTest::newRow("across zero") << -100.0 << 50.0 << 5;
+    QTest::newRow("barely across zero") << -0.3 << 0.9 << 7;
+    QTest::newRow("below zero") << -7.3e8 << -2.1e8 << 4;
+    QTest::newRow("one row") << 10.0 << 11.0 << 1;
+    QTest::newRow("prices") << 10.0 << 16.0 << 6;
+}
+
+// The drawn range of an axis: rows of one round step, lines on whole steps, the values' range
+// inside it.
+void tst_HedgingChart::axisSteps()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(int, rows);
+    HedgingChartView::Axis axis = HedgingChartView::Axis::empty();
+    axis.widen(low);
+    axis.widen(high);
+    axis.pad();
+    const HedgingChartView::Axis drawn = axis.stepped(rows);
+    const double step = (drawn.maximum - drawn.minimum) / rows;
+    QVERIFY2(roundStep(step), qPrintable(QString::number(step)));
+    QVERIFY(drawn.maximum >= axis.maximum);
+    QVERIFY(drawn.minimum <= axis.minimum);
+    const double steps = drawn.minimum / step;
+    QVERIFY2(std::abs(steps - std::round(steps)) < 1e-6, qPrintable(QString::number(steps)));
+    for (int i = 0; i <= rows; ++i) {
+        const double value = drawn.lineValue(i, rows);
+        const double lines = value / step;
+        QVERIFY(std::abs(lines - std::round(lines)) < 1e-6);
+        if (std::round(lines) == 0)
+            QCOMPARE(value, 0.0);
+    }
+
+    // No range: the axis as it was.
+    HedgingChartView::Axis flat = HedgingChartView::Axis::empty();
+    flat.widen(0);
+    flat.pad();
+    QCOMPARE(flat.stepped(rows).maximum, flat.maximum);
+}
+
+void tst_HedgingChart::axisLabelsRoundAcrossZero_data()
+{
+    QTest::addColumn<bool>("security");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("skin");
+    for (bool security : { false, true }) {
+        for (int height : { 300, 339, 600 }) {
+            for (int skin : { 1, 2 }) {
+                QTest::addRow("%s %d %s", security ? "security" : "market", height,
+                    skin == 1 ? "dark" : "classic")
+                    << security << height << skin;
+            }
+        }
+    }
+}
+
+// The axes' labels step evenly by a round step, the left one over margin balances near a
+// trillion as the right one over values across zero, and none reads "-0.00".
+void tst_HedgingChart::axisLabelsRoundAcrossZero()
+{
+    QFETCH(bool, security);
+    QFETCH(int, height);
+    QFETCH(int, skin);
+    CacheManager *cache = CacheManager::instance();
+    skin == 1 ? cache->setDeepStyle() : cache->setClassicStyle();
+    HedgingChartView chart;
+    chart.resize(600, height);
+    auto market = marketDays(90);
+    auto stock = securityDays(90);
+    for (int i = 0; i < 90; ++i) {
+        MarginTrading &day = *market[std::size_t(i)];
+        day.rzye = 1.07e12 + 0.09e12 * std::sin(i * 0.07);
+        day.rqye = -0.3 + 1.2 * i / 89.0;
+        day.rzrqye = day.rzye + 0.0086e12;
+        stock[std::size_t(i)]->qfqgj = -0.7 + 1.2 * i / 89.0;
+    }
+    if (security) {
+        chart.setType(HedgingSecurity);
+        chart.setDrawType(HedgingDrawSecurityTotal | HedgingDrawSecurityClose);
+        chart.setStockData(pointers(stock));
+    } else {
+        chart.setType(HedgingBothMarkets);
+        chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
+        chart.setData(pointers(market));
+    }
+    QMap<int, QList<double>> sides; // 0 the left axis, 1 the right one
+    QStringList texts;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
+        if (op.point.y() > HedgingChartView::kPlotTop - 5 && op.point.y() < height - 12
+            && (op.point.x() < HedgingChartView::kLeftMargin || op.point.x() > 600 - 65)) {
+            texts << op.text;
+            QVERIFY2(!readsMinusZero(op.text), qPrintable(op.text));
+            sides[op.point.x() < 300 ? 0 : 1].append(labelValue(op.text));
+        }
+    }
+    QCOMPARE(sides.size(), 2);
+    for (const QList<double> &values : qAsConst(sides)) {
+        const double step = values.at(0) - values.at(1);
+        QVERIFY2(roundStep(step), qPrintable(texts.join(QLatin1Char(' '))));
+        for (int i = 1; i < values.size(); ++i) {
+            QVERIFY2(std::abs(values.at(i - 1) - values.at(i) - step) < step * 1e-3,
+                qPrintable(texts.join(QLatin1Char(' '))));
+        }
+    }
+    chart.grab().save(QStringLiteral("hedgingchart-%1-%2-%3.png")
+                          .arg(QLatin1String(security ? "security" : "market"))
+                          .arg(height)
+                          .arg(skin));
+    cache->setDeepStyle();
+}
+
+void tst_HedgingChart::legendNoLargerThanTheTitle_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("title");
+    // The overview's charts in the windows of 1024, 1280 and 1600 pixels, and a chart wide
+    // enough for the names unshrunk; a title too long for its box.
+    QTest::newRow("318") << 318 << QStringLiteral("沪深两市");
+    QTest::newRow("400") << 400 << QStringLiteral("沪深两市");
+    QTest::newRow("510") << 510 << QStringLiteral("沪深两市");
+    QTest::newRow("1200") << 1200 << QStringLiteral("沪深两市");
+    QTest::newRow("long title") << 1200 << QStringLiteral("沪深两市融资融券余额走势图（亿元）");
+}
+
+// The legend's names are drawn no larger than the title beside them, in a chart whose own font
+// (the page's) is smaller than the application's: the names shrunk to fit are shrunk from the
+// size the title is drawn at.
+void tst_HedgingChart::legendNoLargerThanTheTitle()
+{
+    QFETCH(int, width);
+    QFETCH(QString, title);
+    HedgingChartView chart;
+    // The page's style sets its widgets' font, smaller than the application's.
+    chart.setStyleSheet(QStringLiteral("font-size: 9px"));
+    chart.resize(width, 300);
+    chart.setType(HedgingBothMarkets);
+    chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
+    chart.setTitle(title);
+    const auto days = marketDays(90);
+    chart.setData(pointers(days));
+    const QStringList names { "融资融券余额", "融资余额", "融券余额" };
+    qreal titleHeight = 0;
+    QList<qreal> legendHeights;
+    for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
+        const qreal height = QFontMetricsF(op.font).height();
+        if (op.text == title)
+            titleHeight = height;
+        else if (names.contains(op.text) && op.point.y() < HedgingChartView::kPlotTop)
+            legendHeights << height;
+    }
+    QVERIFY(titleHeight > 0);
+    QCOMPARE(legendHeights.size(), 3);
+    for (qreal height : qAsConst(legendHeights))
+        QVERIFY2(height <= titleHeight,
+            qPrintable(QStringLiteral("%1 > %2").arg(height).arg(titleHeight)));
+    chart.grab().save(QStringLiteral("hedgingchart-legend-%1.png").arg(QTest::currentDataTag()));
+}
+
 // A widget of the page over the title row's right end (the security chart's code search): the
 // legend names both lines before it.
 void tst_HedgingChart::legendClearOfWhatThePagePutsOverIt()
@@ -447,8 +654,9 @@ void tst_HedgingChart::oneRecord()
     chart.setDrawType(14);
     const auto days = marketDays(1);
     chart.setData(pointers(days));
-    QCOMPARE(chart.leftAxis().maximum, days[0]->rzrqye * 1.02);
-    QCOMPARE(chart.leftAxis().minimum, days[0]->rzye * 0.98);
+    // The drawn axis holds the one record's values with their margins.
+    QVERIFY(chart.leftAxis().maximum >= days[0]->rzrqye * 1.02);
+    QVERIFY(chart.leftAxis().minimum <= days[0]->rzye * 0.98);
     QCOMPARE(chart.startDate(), QStringLiteral("2020-08-12"));
     QCOMPARE(chart.endDate(), QStringLiteral("2020-08-12"));
     for (const RecordedOp &op : recordOps(chart, RecordedOp::Line))

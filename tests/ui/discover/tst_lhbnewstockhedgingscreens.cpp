@@ -138,6 +138,19 @@ void tst_DiscoverScreens::margin()
     QHoverEvent move(QEvent::HoverMove, QPoint(chart->width() - 100, 120), QPoint(-1, -1));
     QCoreApplication::sendEvent(chart, &move);
     qInfo().noquote() << save(page, QStringLiteral("margin_overview_") + skin);
+    // The page in the main windows of 1024, 1280 and 1600 pixels' width, less the navigation
+    // bar and the status bar.
+    const QSize windows[] = { QSize(976, 612), QSize(1232, 692), QSize(1552, 972) };
+    const auto atEachWindow = [&](const QString &name) {
+        for (const QSize &size : windows) {
+            page.resize(size);
+            QVERIFY(settled([&] { return page.requestsInFlight(); }));
+            qInfo().noquote() << save(
+                page, name + skin + QLatin1Char('_') + QString::number(size.width() + 48));
+        }
+        page.resize(kScreen);
+    };
+    atEachWindow(QStringLiteral("margin_overview_"));
 
     QTest::mouseClick(page.stockButton(), Qt::LeftButton);
     QVERIFY(settled([&] { return page.requestsInFlight(); }));
@@ -145,6 +158,7 @@ void tst_DiscoverScreens::margin()
     QHoverEvent stockMove(QEvent::HoverMove, QPoint(300, 150), QPoint(-1, -1));
     QCoreApplication::sendEvent(page.stockChart(), &stockMove);
     qInfo().noquote() << save(page, QStringLiteral("margin_stock_") + skin);
+    atEachWindow(QStringLiteral("margin_stock_"));
 }
 
 VIROZ_DISCOVER_TEST_MAIN(tst_DiscoverScreens)

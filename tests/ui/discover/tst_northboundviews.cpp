@@ -2,6 +2,7 @@
 // the intraday chart's lines, scales and cross-hair, the history chart's bars, index line and
 // hover, and the container's layout and requests. Pixels are checked in both skins.
 
+#include "common/minuszero.h"
 #include "common/paintregions.h"
 #include "common/recordingpaintdevice.h"
 #include "common/testcase.h"
@@ -112,6 +113,8 @@ private slots:
     void trendScalesWithoutMinutesHaveNoLabels_data();
     void trendScalesWithoutMinutesHaveNoLabels();
     void trendCheckBoxes();
+    void scaleLabelsAcrossZero_data();
+    void scaleLabelsAcrossZero();
     void legendsStayClearOfTheCombo_data();
     void legendsStayClearOfTheCombo();
     void indexComboListOnThePageGround_data();
@@ -439,6 +442,85 @@ void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels()
     }
     QCOMPARE(left > 0, flows);
     QCOMPARE(right > 0, index);
+}
+
+void tst_NorthboundViews::scaleLabelsAcrossZero_data()
+{
+    QTest::addColumn<bool>("history"); // the history chart, else the intraday one
+    QTest::addColumn<float>("low"); // the flows run from low to high
+    QTest::addColumn<float>("high");
+    QTest::addColumn<int>("height");
+    struct Range
+    {
+        const char *name;
+        float low;
+        float high;
+    };
+    // Ranges whose grid steps, in floats, land a hair off zero on one line or another.
+    const Range ranges[] = { { "symmetric", -1.5f, 1.5f }, { "thirds", -0.3f, 0.9f },
+        { "tenths", -0.7f, 0.5f }, { "sevenths", -7.0f, 2.1f }, { "small", -0.07f, 0.05f } };
+    for (bool history : { false, true }) {
+        for (const Range &range : ranges) {
+            for (int height : { 400, 1000 }) {
+                QTest::addRow("%s %s %d", history ? "history" : "intraday", range.name, height)
+                    << history << range.low << range.high << height;
+            }
+        }
+    }
+}
+
+// A scale across zero names its zero line "0.00", never "-0.00", whatever the float steps leave
+// of it, on the intraday chart (flows and index) and the history chart alike.
+void tst_NorthboundViews::scaleLabelsAcrossZero()
+{
+    QFETCH(bool, history);
+    QFETCH(float, low);
+    QFETCH(float, high);
+    QFETCH(int, height);
+    Clock clock;
+    clock.set(kToday, QTime(10, 0));
+    std::unique_ptr<QWidget> view;
+    if (history) {
+        auto chart = std::make_unique<BXHistoryTrendView>();
+        chart->serverMinute = 600;
+        QList<HSHKCapitalFlowKline> days = flowDays(30);
+        for (int i = 0; i < days.size(); ++i) {
+            days[i].fSHNetInflow = low + (high - low) * float(i) / float(days.size() - 1);
+            days[i].fSZNetInflow = 0;
+        }
+        chart->setCapitalKlineValue(days);
+        view = std::move(chart);
+    } else {
+        auto chart = std::make_unique<BXTrendView>();
+        QList<SHZHCapitalFlowTrendInfo> flowList;
+        QList<TrendDesc> points;
+        for (int i = 0; i < 30; ++i) {
+            const int minute = 570 + i;
+            const float flow = low + (high - low) * float(i) / 29;
+            flowList.append(flowMinute(minute / 60 * 100 + minute % 60, flow, 0));
+            points.append(indexPoint(minute, 3300 + i));
+        }
+        chart->setCapitalFlowData(flowList);
+        chart->setTrendData(points);
+        chart->setTodayIsWork(true);
+        chart->serverMinute = 600;
+        view = std::move(chart);
+    }
+    view->resize(height * 8 / 5, height);
+    RecordingPaintDevice device(view->size());
+    {
+        QPainter painter(&device);
+        view->render(&painter);
+    }
+    QStringList labels;
+    for (const RecordedOp &op : device.texts()) {
+        labels << op.text;
+        QVERIFY2(!readsMinusZero(op.text), qPrintable(op.text));
+    }
+    // A range even about zero has its middle line there.
+    if (low == -high)
+        QVERIFY2(
+            labels.contains(QStringLiteral("0.00")), qPrintable(labels.join(QLatin1Char(' '))));
 }
 
 void tst_NorthboundViews::trendCheckBoxes()

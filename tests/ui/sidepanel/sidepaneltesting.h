@@ -93,9 +93,16 @@ public:
     }
 
     // Shows the security: its row, an empty snapshot at once and the server's once it comes.
-    bool open(const QString &code, const Fixtures::MarketClock &clock)
+    // Without listed, the row names the security alone, as a pick of the code search does.
+    bool open(const QString &code, const Fixtures::MarketClock &clock, bool listed = true)
     {
-        const RDQuoteSortDescModel row = rowOf(code, clock);
+        RDQuoteSortDescModel row = rowOf(code, clock);
+        if (!listed) {
+            RDQuoteSortDescModel named;
+            named.dtSecCode = row.dtSecCode;
+            named.name = row.name;
+            row = named;
+        }
         SecQuote empty;
         empty.sDtSecCode = code;
         empty.sSecName = row.name;

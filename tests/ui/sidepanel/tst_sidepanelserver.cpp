@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -81,6 +82,8 @@ private slots:
     void tradesAskedOnlyWhereShown();
     void tradeListScrollsAndOpensTheTickWindow();
     void sealedStock();
+    void sealedStockAfterTheClose_data();
+    void sealedStockAfterTheClose();
     void fundAndBond();
     void indexPanes();
     void indexListsStandWhole_data();
@@ -349,6 +352,55 @@ void tst_SidePanelServer::sealedStock()
     QVERIFY(plain.open(stock->code, m_servers.clock()));
     QVERIFY(!plain.panel.stockTexts().sealedUp);
     QCOMPARE(plain.panel.stockTexts().sell.size(), 5);
+}
+
+void tst_SidePanelServer::sealedStockAfterTheClose_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("from a list") << true;
+    QTest::newRow("from the code search") << false;
+}
+
+// A stock that sealed and stayed sealed, opened after the close (15:30), from a list's row or
+// from the code search's bare code: the seal block names its theme and its turnover at the limit
+// as in the session, on screen at once though no push follows.
+void tst_SidePanelServer::sealedStockAfterTheClose()
+{
+    QFETCH(bool, listed);
+    Fixtures::MarketClock closed = BoxTesting::Server::clock();
+    closed.minutesElapsed = 241;
+    closed.tradingSecond = -1;
+    closed.auctionSecond = -1;
+    m_servers.tcp.server->setFixedClock(closed);
+    const Fixtures::Security *stock = SidePanelTesting::sealedStock(closed);
+    QVERIFY2(stock, "the market seals no stock by the close");
+    Host host;
+    host.panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.panel));
+    QVERIFY(host.open(stock->code, closed, listed));
+    const SecQuote &q = host.panel.currentQuote();
+    QCOMPARE(q.fNow, q.fLimitUp);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !host.panel.limitBoardTurnover().isEmpty(), BoxTesting::Server::TIMEOUT);
+    QTRY_COMPARE_WITH_TIMEOUT(host.panel.limitThemeText(), stock->industry, 60000);
+    const StockPaneTexts &t = host.panel.stockTexts();
+    QVERIFY(t.sealedUp);
+    QCOMPARE(t.sealUp[0].text, stock->industry);
+    QCOMPARE(t.sealUp[4].text, host.panel.limitBoardTurnover());
+    // What the window shows is what the panel paints now: the replies repainted what they
+    // changed.
+    const auto onScreen = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(host.panel.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto painted
+        = [&] { return host.panel.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QTRY_VERIFY_WITH_TIMEOUT(onScreen() == painted(), 5000);
+    saveScreen(&host.panel,
+        QStringLiteral("sealed-stock-after-the-close-%1")
+            .arg(QLatin1String(listed ? "listed" : "searched")));
 }
 
 void tst_SidePanelServer::fundAndBond()

@@ -99,6 +99,8 @@ private slots:
     void limitComparison();
     void connectFlow();
     void chartWithoutScaleOrPastTheDay();
+    void timeLabelsWhole_data();
+    void timeLabelsWhole();
 };
 
 void tst_SmallViews::initTestCase()
@@ -410,6 +412,62 @@ void tst_SmallViews::chartWithoutScaleOrPastTheDay()
     const QVector<RecordedOp> ops = record(other);
     QVERIFY(ofKind(ops, RecordedOp::Line).isEmpty());
     QCOMPARE(ofKind(ops, RecordedOp::Text).size(), 3);
+}
+
+void tst_SmallViews::timeLabelsWhole_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("classic");
+    // The side panel's widths in the windows of 1024, 1280 and 1600 pixels, and narrower.
+    for (const bool classic : { false, true }) {
+        for (const int type : { int(ConnectFlowView), int(LimitCompareView) }) {
+            for (const int width : { 200, 232, 251, 300 }) {
+                QTest::addRow("%s %s %d", classic ? "classic" : "dark",
+                    type == ConnectFlowView ? "flows" : "limits", width)
+                    << type << width << classic;
+            }
+        }
+    }
+}
+
+// The session's times under the chart read whole, each inside the view, written as every other
+// chart writes them: "09:30", "11:30" and "15:00" from left to right.
+void tst_SmallViews::timeLabelsWhole()
+{
+    QFETCH(int, type);
+    QFETCH(int, width);
+    QFETCH(bool, classic);
+    CacheManager *cache = CacheManager::instance();
+    classic ? cache->setClassicStyle() : cache->setDeepStyle();
+    ChangeStatView view;
+    view.show();
+    view.resize(width, 130);
+    view.setViewType(PankouViewType(type));
+    if (type == ConnectFlowView)
+        view.setCapitalInfo({ flow(-8, 30), flow(12.5f, -20) });
+    else
+        view.setChangeStatDesc(
+            { point("930", 1, 0), point("931", 2, 1) }, { point("930", 2, 1), point("931", 3, 1) });
+    const QVector<RecordedOp> ops = record(view);
+    qreal previousRight = 0;
+    for (const QString &time :
+        { QStringLiteral("09:30"), QStringLiteral("11:30"), QStringLiteral("15:00") }) {
+        const RecordedOp *op = textOp(ops, time);
+        QVERIFY2(op, qPrintable(time));
+        const qreal left = op->point.x();
+        const qreal right = left + QFontMetricsF(op->itemFont).horizontalAdvance(time);
+        QVERIFY2(left >= 0 && right <= width - 1,
+            qPrintable(QStringLiteral("%1: %2..%3").arg(time).arg(left).arg(right)));
+        QVERIFY2(left > previousRight, qPrintable(time));
+        previousRight = right;
+    }
+    QVERIFY(!textOp(ops, QStringLiteral("9:30")));
+    view.grab().save(QStringLiteral("changestat-%1-%2-%3.png")
+                         .arg(QLatin1String(type == ConnectFlowView ? "flows" : "limits"))
+                         .arg(width)
+                         .arg(QLatin1String(classic ? "classic" : "dark")));
+    cache->setDeepStyle();
 }
 
 QTEST_MAIN(tst_SmallViews)

@@ -285,11 +285,17 @@ void tst_StockPaneModel::gridBeforeAndAfterTheOpen()
     const StockPaneTexts &untraded = b.build(1, false);
     QCOMPARE(untraded.left[0].text, QStringLiteral("--"));
     for (const PaneText &value : { untraded.left[3], untraded.left[4], untraded.left[7],
-             untraded.right[4], untraded.right[7], untraded.indexLeft[2], untraded.indexLeft[3],
-             untraded.indexRight[3] }) {
+             untraded.right[7], untraded.indexLeft[3], untraded.indexRight[3] }) {
         QCOMPARE(value.text, QStringLiteral("--"));
         QCOMPARE(value.tone, Tone::Neutral);
     }
+    // The turnover, a share of the day's volume, is a percentage from the start of the day.
+    b.quote.fHSL = 0;
+    const StockPaneTexts &unturned = b.build(1, false);
+    QCOMPARE(unturned.right[4].text, QStringLiteral("0.00%"));
+    QCOMPARE(unturned.right[4].tone, Tone::Neutral);
+    QCOMPARE(unturned.indexLeft[2].text, QStringLiteral("0.00%"));
+    QCOMPARE(unturned.indexLeft[2].tone, Tone::Accent);
     QVERIFY(untraded.orderRatio.text != QStringLiteral("--"));
     // Nor an order yet: no 委比 and no 委差 either.
     b.quote.vBuyPrice.clear();
