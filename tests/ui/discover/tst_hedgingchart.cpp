@@ -63,6 +63,22 @@ QList<T *> pointers(const std::vector<std::unique_ptr<T>> &owned)
     return list;
 }
 
+// The chart as the page shows one security's balance and close, or both markets' balances.
+void showSeries(HedgingChartView &chart, bool security,
+    const std::vector<std::unique_ptr<MarginTrading>> &market,
+    const std::vector<std::unique_ptr<StockTrend>> &stock)
+{
+    if (security) {
+        chart.setType(HedgingSecurity);
+        chart.setDrawType(HedgingDrawSecurityTotal | HedgingDrawSecurityClose);
+        chart.setStockData(pointers(stock));
+    } else {
+        chart.setType(HedgingBothMarkets);
+        chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
+        chart.setData(pointers(market));
+    }
+}
+
 QVector<RecordedOp> recordOps(QWidget &widget, RecordedOp::Kind kind)
 {
     RecordingPaintDevice device(widget.size());
@@ -381,15 +397,7 @@ void tst_HedgingChart::axisLabelsInEvenSteps()
     chart.resize(600, height);
     const auto market = marketDays(90);
     const auto stock = securityDays(90);
-    if (security) {
-        chart.setType(HedgingSecurity);
-        chart.setDrawType(HedgingDrawSecurityTotal | HedgingDrawSecurityClose);
-        chart.setStockData(pointers(stock));
-    } else {
-        chart.setType(HedgingBothMarkets);
-        chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
-        chart.setData(pointers(market));
-    }
+    showSeries(chart, security, market, stock);
     const int rows = (height - 60) / HedgingChartView::kRowHeight;
     const auto box = [](const RecordedOp &op) {
         return QFontMetricsF(op.itemFont).tightBoundingRect(op.text).translated(op.point);
@@ -534,15 +542,7 @@ void tst_HedgingChart::axisLabelsRoundAcrossZero()
         day.rzrqye = day.rzye + 0.0086e12;
         stock[std::size_t(i)]->qfqgj = -0.7 + 1.2 * i / 89.0;
     }
-    if (security) {
-        chart.setType(HedgingSecurity);
-        chart.setDrawType(HedgingDrawSecurityTotal | HedgingDrawSecurityClose);
-        chart.setStockData(pointers(stock));
-    } else {
-        chart.setType(HedgingBothMarkets);
-        chart.setDrawType(HedgingDrawMarginTotal | HedgingDrawFinance | HedgingDrawLending);
-        chart.setData(pointers(market));
-    }
+    showSeries(chart, security, market, stock);
     QMap<int, QList<double>> sides; // 0 the left axis, 1 the right one
     QStringList texts;
     for (const RecordedOp &op : recordOps(chart, RecordedOp::Text)) {
