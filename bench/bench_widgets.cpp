@@ -22,7 +22,7 @@
 // slow either down differs from one repetition to the next, so that the ratio moves with the
 // load. Under valgrind --tool=callgrind --instr-atstart=no, each case runs a fixed number of
 // pushes and only they are counted, each case dumped apart under its name: instruction counts
-// that compare from run to run whatever the load.
+// that compare from run to run whatever the load (see holdFlashTicks).
 
 #include "callgrindcount.h"
 #include "comparisonreporter.h"
@@ -40,6 +40,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -106,6 +107,17 @@ private:
     qint64 m_paints = 0;
 };
 
+// Under valgrind a push takes some hundred times as long, so that the flash's ticks (every 100 ms,
+// each repainting every flashing cell) would land among the counted pushes as often as valgrind
+// is slow, which follows the machine's load; at the pushes' own pace they are one in some thousand
+// pushes. While counting, the model's flash timer is held after each push: a push still starts
+// its cell's flash and paints it, and the count is the push's alone.
+void holdFlashTicks(const RDQuoteData *model)
+{
+    for (QTimer *timer : model->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+}
+
 void pushes(benchmark::State &state, int rows, bool refill)
 {
     Screen screen(rows);
@@ -126,6 +138,8 @@ void pushes(benchmark::State &state, int rows, bool refill)
         } else {
             screen.view.quotePushed(quote);
         }
+        if (underCallgrind())
+            holdFlashTicks(model);
         QApplication::processEvents();
         state.SetIterationTime(clock.lap());
         ++n;
