@@ -88,6 +88,8 @@ private slots:
     void indexBars_data();
     void indexBars();
     void homeAsksOncePerIndexChart();
+    void hiddenHomeAsksForTheLinkedRowWhenShown_data();
+    void hiddenHomeAsksForTheLinkedRowWhenShown();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
     void rankingsAtTheDaysStart_data();
@@ -268,6 +270,60 @@ void tst_PortletContainer::homeAsksOncePerIndexChart()
     m_session.waitForQuiet(800);
     QCOMPARE(asked(), (QList<int> { 2, 2, 2, 2 }));
     QCOMPARE(m_session.count(kQuoteSort), rankings + 5);
+}
+
+void tst_PortletContainer::hiddenHomeAsksForTheLinkedRowWhenShown_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("hidden after being shown") << true;
+    QTest::newRow("not shown yet") << false;
+}
+
+// A row picked for the linked window while the home page is hidden is charted from what it
+// carries; its minutes and figures are asked for once the page is shown, and once.
+void tst_PortletContainer::hiddenHomeAsksForTheLinkedRowWhenShown()
+{
+    QFETCH(bool, shownBefore);
+    const QString code = HomeTesting::stock(2);
+    const auto asked = [&] {
+        int trends = 0;
+        for (const TrendReq &request : m_session.requests<TrendReq>(QStringLiteral("getTrend")))
+            trends += request.sDtSecCode == code;
+        int figures = 0;
+        for (const RDQuoteportfiliReq &request :
+            m_session.requests<RDQuoteportfiliReq>(kPortfolioSort))
+            figures += request.vSecCode.contains(code);
+        // The snapshot, the window's own or the one its subscription brings.
+        int snapshots = 0;
+        for (const QuoteReq &request : m_session.requests<QuoteReq>(QStringLiteral("getQuote")))
+            snapshots += request.vSecCode.contains(code);
+        return QList<int> { trends, figures, snapshots };
+    };
+    HomePanel home;
+    home.resize(1440, 860);
+    if (shownBefore) {
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        home.hide();
+    }
+    home.timer()->stop();
+    m_session.waitForQuiet(800);
+    m_session.clearLog();
+
+    RDQuoteSortDescModel row;
+    row.dtSecCode = code;
+    row.name = Fixtures::market().security(code)->name;
+    home.getStockFromRow(row);
+    m_session.waitForQuiet(800);
+    QCOMPARE(home.portlet(PortletOther)->getStockCode(), code);
+    QCOMPARE(asked(), (QList<int> { 0, 0, 0 }));
+
+    home.show();
+    home.timer()->stop();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QTRY_COMPARE_WITH_TIMEOUT(asked().first(), 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(), (QList<int> { 1, 1, 1 }));
 }
 
 void tst_PortletContainer::rankingsWaitForTheLastResize_data()
