@@ -90,6 +90,8 @@ private slots:
     void homeAsksOncePerIndexChart();
     void hiddenHomeAsksForTheLinkedRowWhenShown_data();
     void hiddenHomeAsksForTheLinkedRowWhenShown();
+    void skinSwitchRestylesTheTilesWithoutAsking_data();
+    void skinSwitchRestylesTheTilesWithoutAsking();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
     void rankingsAtTheDaysStart_data();
@@ -324,6 +326,48 @@ void tst_PortletContainer::hiddenHomeAsksForTheLinkedRowWhenShown()
     QTRY_COMPARE_WITH_TIMEOUT(asked().first(), 1, TIMEOUT);
     m_session.waitForQuiet(800);
     QCOMPARE(asked(), (QList<int> { 1, 1, 1 }));
+}
+
+void tst_PortletContainer::skinSwitchRestylesTheTilesWithoutAsking_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("page shown") << true;
+    QTest::newRow("page hidden") << false;
+}
+
+// The plate and ranking tiles write the rows they hold again in the new skin's colours: a skin
+// switch asks for nothing, whether the page is in sight or not.
+void tst_PortletContainer::skinSwitchRestylesTheTilesWithoutAsking()
+{
+    QFETCH(bool, shown);
+    const auto restore = qScopeGuard([] { HomeTesting::useSkin(1); });
+    HomeTesting::useSkin(1);
+    HomePanel home;
+    home.resize(1440, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    const auto rows = [&home](PortletPanelType kind) {
+        const PortletContainer *tile = home.portlet(kind);
+        return QList<int> { HomeTesting::rowsOf(tile->leftList()),
+            HomeTesting::rowsOf(tile->rightList()) };
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(home.portlet(PortletPlate)->plateListView->storedRows().size() > 0
+            && !rows(PortletIndex1List).contains(0) && !rows(PortletIndex2List).contains(0),
+        TIMEOUT);
+    home.timer()->stop();
+    if (!shown)
+        home.hide();
+    m_session.waitForQuiet(800);
+    m_session.clearLog();
+    const int plates = int(home.portlet(PortletPlate)->plateListView->storedRows().size());
+    const QList<int> rankings = rows(PortletIndex1List) + rows(PortletIndex2List);
+
+    HomeTesting::useSkin(2);
+    home.reloadStyle();
+    m_session.waitForQuiet(800);
+    QCOMPARE(m_session.count(kQuoteSort), 0);
+    QCOMPARE(int(home.portlet(PortletPlate)->plateListView->storedRows().size()), plates);
+    QCOMPARE(rows(PortletIndex1List) + rows(PortletIndex2List), rankings);
 }
 
 void tst_PortletContainer::rankingsWaitForTheLastResize_data()
