@@ -468,6 +468,11 @@ void AnsycSocket::displayState(QAbstractSocket::SocketState state)
     qCDebug(lcTrace).noquote() << stateText(state);
     if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
         m_connected = false;
+    // An attempt that failed (refused, unreachable, timed out) is never connected, so it is
+    // never reported as a drop: without this the connection would stay down until something
+    // happened to send on it, and a push connection sends nothing while down.
+    if (state == QAbstractSocket::UnconnectedState && !m_reconnectTimer->isActive())
+        m_reconnectTimer->start();
 }
 
 void AnsycSocket::onReciveData()

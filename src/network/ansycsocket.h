@@ -24,11 +24,11 @@ namespace Viroz {
 // and newTcpConnect() must run there (reach them by queued calls from other threads). Connects
 // lazily, cuts the incoming stream into length-prefixed frames, decodes each into a packet and
 // hands it on through the received-data signal of its type, and reconnects every 5 s after an
-// established connection dropped. A connection that hears nothing at all for the reply timeout
-// after a heartbeat went out counts as dropped too: a server that stalls with the connection
-// still open would otherwise never be noticed. With a silence probe, a connection that has heard
-// nothing for its interval sends a heartbeat of its own, so that a stall is noticed within the
-// probe interval and the reply timeout however seldom its manager beats.
+// established connection dropped or an attempt failed. A connection that hears nothing at all for
+// the reply timeout after a heartbeat went out counts as dropped too: a server that stalls with the
+// connection still open would otherwise never be noticed. With a silence probe, a connection that
+// has heard nothing for its interval sends a heartbeat of its own, so that a stall is noticed
+// within the probe interval and the reply timeout however seldom its manager beats.
 class AnsycSocket : public QObject
 {
     Q_OBJECT

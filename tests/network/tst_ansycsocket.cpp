@@ -686,11 +686,8 @@ void TestAnsycSocket::queuedFramesFlushInOrder()
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     client.port = server.serverPort();
 
-    // A failed first attempt starts no timer, and an empty frame starts no attempt.
-    client.send(QByteArray());
-    QVERIFY(!server.waitForNewConnection(300));
-
-    client.connectNow();
+    // The refused first attempt is made again on the reconnect cycle, as after a drop: the
+    // server is reached with nothing more sent.
     QTcpSocket *connection = accept(server);
     QVERIFY(connection);
     QCOMPARE(readFrames(connection, 3),

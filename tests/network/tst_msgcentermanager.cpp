@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace Viroz;
 
 namespace {
@@ -95,6 +98,7 @@ private slots:
     void portfolioSavedElsewhereBecomesVersionEvent();
     void pushedMessagesBecomeEvents_data();
     void pushedMessagesBecomeEvents();
+    void refusedFirstAttemptIsMadeAgain();
     void releaseThenStartRestoresEverything();
 
 private:
@@ -243,6 +247,30 @@ void tst_MsgCenterManager::pushedMessagesBecomeEvents()
     recorder->versions.removeLast();
     QCOMPARE(recorder->subscriptions, subscriptions);
     QCOMPARE(recorder->versions, versions);
+}
+
+// A server not yet listening at start: the refused attempt is made again until the server is
+// reached, which then takes the subscription.
+void tst_MsgCenterManager::refusedFirstAttemptIsMadeAgain()
+{
+    MsgCenterManager *manager = MsgCenterManager::instance();
+    const quint16 port = server.port(LocalServer::Connection::MessagePush);
+    manager->release();
+    server.stop();
+    recorder->subscriptions.clear();
+
+    const auto attempts = std::make_shared<std::atomic_int>(0);
+    manager->setEndpointProvider([attempts, port] {
+        ++*attempts;
+        return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port);
+    });
+    manager->start();
+    QTRY_VERIFY_WITH_TIMEOUT(attempts->load() >= 1, 60000);
+    QVERIFY(!manager->isConnected());
+
+    QVERIFY2(server.restart(), qPrintable(server.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->subscriptions, QList<bool> { true }, 60000);
+    QVERIFY(manager->isConnected());
 }
 
 void tst_MsgCenterManager::releaseThenStartRestoresEverything()

@@ -242,6 +242,7 @@ private slots:
     void ownersShareTheSubscription();
     void pushesFollowTheSubscription();
     void serverRestartRestoresTheSubscription();
+    void refusedFirstAttemptIsMadeAgain();
     void ownersTakeTheQuotesOfTheirOwnCodes();
     void subscriptionsInARowEachBringTheirSnapshots();
     void aSnapshotOnItsWayServesEveryHolder();
@@ -511,6 +512,33 @@ void tst_SubscribeManager::serverRestartRestoresTheSubscription()
     // help.
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 60000);
+}
+
+// A server not yet listening at start: the refused attempt is made again until the server is
+// reached, though the manager sends nothing while down, and the pushes then arrive.
+void tst_SubscribeManager::refusedFirstAttemptIsMadeAgain()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    Recorder recorder(manager);
+    const QString a = stockCode(3);
+    const quint16 port = server.port(LocalServer::Connection::Subscribe);
+    manager->release();
+    server.stop();
+
+    const auto attempts = std::make_shared<std::atomic_int>(0);
+    manager->setEndpointProvider([attempts, port] {
+        ++*attempts;
+        return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port);
+    });
+    QSignalSpy connected(manager, &SubscribeManager::subscribeConnected);
+    manager->start();
+    manager->setCodes(&pageA, { a });
+    QTRY_VERIFY_WITH_TIMEOUT(attempts->load() >= 1, 60000);
+    QVERIFY(!manager->isConnected());
+
+    QVERIFY2(server.restart(), qPrintable(server.errorString()));
+    QVERIFY(connected.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 60000);
 }
 
 namespace {

@@ -212,7 +212,7 @@ void LHBView::_initDateListTimer()
         return;
     m_dateListTimer = new QTimer(this);
     connect(m_dateListTimer, &QTimer::timeout, this, &LHBView::onDateListTimerOut);
-    m_dateListTimer->start(kDateListIntervalMs);
+    // Started when the page is shown: a page never shown asks for nothing.
 }
 
 void LHBView::_initRequestTimer()
@@ -445,6 +445,10 @@ void LHBView::doubleClickedStockList(int row)
 
 void LHBView::sourceNetworkConnected()
 {
+    // Hidden, the page asks for nothing: showing it asks for the dates, and through them the
+    // list, however many connections came meanwhile.
+    if (!isVisible())
+        return;
     getLHBList();
     getLHBDate();
 }

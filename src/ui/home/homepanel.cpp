@@ -136,6 +136,9 @@ void HomePanel::showEvent(QShowEvent *event)
     // as they were built.
     if (std::exchange(hiddenSinceShown, false))
         refreshData();
+    else if (linkedUnasked)
+        otherPortlet->refreshTrendData();
+    linkedUnasked = false;
     subscribeShown();
     infoPortlet->setPanelVisibileState(true);
 }
@@ -190,8 +193,16 @@ void HomePanel::showLinked(const RDQuoteSortDescModel &row)
     QStringList codes { shanghaiPortlet->getStockCode(), shenzhenPortlet->getStockCode() };
     if (!row.dtSecCode.isEmpty())
         codes.append(row.dtSecCode);
-    const QStringList snapshots
-        = SubscribeManager::instance()->setCodes(this, isVisible() ? codes : QStringList());
+    if (!isVisible()) {
+        // Out of sight the page asks for nothing: the window charts the row as it stands and
+        // asks once the page is shown.
+        SubscribeManager::instance()->setCodes(this, QStringList());
+        otherPortlet->holdStockInfo(row);
+        linkedUnasked = !row.dtSecCode.isEmpty();
+        return;
+    }
+    linkedUnasked = false;
+    const QStringList snapshots = SubscribeManager::instance()->setCodes(this, codes);
     otherPortlet->setStockInfo(row, !row.dtSecCode.isEmpty() && snapshots.contains(row.dtSecCode));
 }
 

@@ -94,6 +94,8 @@ private:
     // Hidden since it was last shown: the charts' rows are asked for again when it comes back.
     // The first show needs none, the tiles asked as they were built.
     bool hiddenSinceShown = false;
+    // The linked window took a row while the page was hidden and has asked nothing for it.
+    bool linkedUnasked = false;
     QList<RDQuoteSortDescModel> quoteSortDescList;
     QString selectedCode;
 };

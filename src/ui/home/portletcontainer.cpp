@@ -148,8 +148,7 @@ void PortletContainer::reloadStyle()
     if (plateListView) {
         plateListView->reloadStyle();
         plateListView->setHeaderStyleSheet(HomeStyles::plateHeader());
-        // The plates on screen written again in the new skin's colours at once, before the
-        // refresh asked for below comes.
+        // The plates on screen written again in the new skin's colours at once.
         const QList<RDQuoteSortDescModel> shown = plateListView->storedRows();
         plateListView->clearData();
         for (const RDQuoteSortDescModel &row : shown)
@@ -159,8 +158,7 @@ void PortletContainer::reloadStyle()
         if (!list)
             continue;
         list->setStyleSheet(HomeStyles::rankingTable());
-        // The rows on screen in the new skin's colours at once, before the rankings asked for
-        // below come.
+        // The rows on screen in the new skin's colours at once.
         if (auto *model = qobject_cast<SimpleItemModel *>(list->model()))
             model->rebuildCells();
     }
@@ -168,11 +166,8 @@ void PortletContainer::reloadStyle()
         if (combo)
             combo->setStyleSheet(HomeStyles::rankingCombo());
     }
-    // The plate and ranking cells carry their colours: asked for again, they come in the new
-    // skin.
-    if (panelType == PortletPlate || panelType == PortletIndex1List
-        || panelType == PortletIndex2List)
-        timerFired();
+    // Nothing is asked for: the rows held are written again above in the new skin's colours,
+    // and the rows the next refresh brings take them too.
 }
 
 // --- Kinds ---------------------------------------------------------------------------------

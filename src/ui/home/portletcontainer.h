@@ -69,6 +69,9 @@ public:
     // Shows row in the chart, asking for its minutes and its snapshot; snapshotComing: a
     // subscription asked for the snapshot already, and it comes through quotePushed.
     void setStockInfo(const RDQuoteSortDescModel &row, bool snapshotComing = false);
+    // Shows row in the chart with what the row carries, asking for nothing: for a page out of
+    // sight, which asks with refreshTrendData() once shown.
+    void holdStockInfo(const RDQuoteSortDescModel &row);
     // A subscription asked for the snapshot of the chart's code: it comes through quotePushed,
     // and the figures asked for last come without a snapshot request of their own.
     void expectSnapshot(const QString &code);

@@ -108,7 +108,7 @@ void PortletContainer::getQuoteSortDesc(const QString &code)
     getTrendData(code);
 }
 
-void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row, bool snapshotComing)
+void PortletContainer::holdStockInfo(const RDQuoteSortDescModel &row)
 {
     if (!trendView)
         return;
@@ -117,6 +117,14 @@ void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row, bool snapsh
     stockCode = row.dtSecCode;
     trendView->setSecCode(StockUtil::getSecCodeFromDtSecCode(row.dtSecCode));
     trendView->setTrendBaseData(row);
+    m_snapshotPending.clear();
+}
+
+void PortletContainer::setStockInfo(const RDQuoteSortDescModel &row, bool snapshotComing)
+{
+    if (!trendView)
+        return;
+    holdStockInfo(row);
     getTrendData(row.dtSecCode);
     m_snapshotPending = snapshotComing ? row.dtSecCode : QString();
     if (!snapshotComing)

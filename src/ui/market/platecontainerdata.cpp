@@ -417,11 +417,14 @@ void PlateContainer::setQuoteStockSortDesc(const QList<RDQuoteSortDescModel> &ro
 
 void PlateContainer::quotePushed(const SecQuote &quote)
 {
-    // The hot-spot page's two chart boxes hold their codes themselves and take their pushes.
+    // The hot-spot page's plates show the figures of the plate list, which its subscription
+    // brings; its two chart boxes hold their codes themselves and take their pushes.
     if (listMode == 1 && boardList)
         boardList->quotePushed(quote);
     else if (listMode == 2 && plateList)
         plateList->plateQuotePushed(quote);
+    else if (listMode == 3 && hotPlateList)
+        hotPlateList->plateQuotePushed(quote);
 }
 
 } // namespace Viroz

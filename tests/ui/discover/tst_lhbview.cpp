@@ -38,6 +38,8 @@ private slots:
 
     void startSettles();
     void quickRowMovesAskOnce();
+    void connectionsAskOnlyWhenShown_data();
+    void connectionsAskOnlyWhenShown();
     void refreshAtFive_data();
     void refreshAtFive();
     void sortDirections_data();
@@ -151,6 +153,49 @@ void tst_LHBView::quickRowMovesAskOnce()
         third);
     QCOMPARE(m_page->detailView()->stockItem().sDtSecCode, third);
     QCOMPARE(m_page->getSelectedStock().sDtSecCode, third);
+}
+
+void tst_LHBView::connectionsAskOnlyWhenShown_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("page shown") << true;
+    QTest::newRow("page hidden") << false;
+}
+
+// Each time the source connection comes up the page in sight asks again for its dates and list;
+// a hidden page asks for nothing then, and once for each when it is next shown.
+void tst_LHBView::connectionsAskOnlyWhenShown()
+{
+    QFETCH(bool, shown);
+    constexpr int kConnections = 2;
+    openPage();
+    if (!shown)
+        m_page->hide();
+    m_servers.tcp.waitForQuiet(500);
+    const int dates = m_servers.tcp.count(kDates);
+    const int lists = m_servers.tcp.count(kList);
+    const auto asked = [&] {
+        return QList<int> { m_servers.tcp.count(kDates) - dates,
+            m_servers.tcp.count(kList) - lists };
+    };
+
+    QSignalSpy connected(SourceManager::instance(), &SourceManager::sourceConnected);
+    for (int i = 1; i <= kConnections; ++i) {
+        m_servers.tcp.server->closeAllConnections();
+        QTRY_COMPARE_WITH_TIMEOUT(connected.size(), i, BoxTesting::Server::TIMEOUT);
+        if (shown)
+            QVERIFY(m_servers.tcp.waitForCount(kList, lists + i));
+        m_servers.tcp.waitForQuiet(500);
+    }
+    const int each = shown ? kConnections : 0;
+    QCOMPARE(asked(), (QList<int> { each, each }));
+    if (shown)
+        return;
+
+    m_page->show();
+    QVERIFY(m_servers.tcp.waitForCount(kList, lists + 1));
+    m_servers.tcp.waitForQuiet(500);
+    QCOMPARE(asked(), (QList<int> { 1, 1 }));
 }
 
 void tst_LHBView::refreshAtFive_data()

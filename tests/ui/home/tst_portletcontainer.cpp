@@ -88,6 +88,10 @@ private slots:
     void indexBars_data();
     void indexBars();
     void homeAsksOncePerIndexChart();
+    void hiddenHomeAsksForTheLinkedRowWhenShown_data();
+    void hiddenHomeAsksForTheLinkedRowWhenShown();
+    void skinSwitchRestylesTheTilesWithoutAsking_data();
+    void skinSwitchRestylesTheTilesWithoutAsking();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
     void rankingsAtTheDaysStart_data();
@@ -268,6 +272,102 @@ void tst_PortletContainer::homeAsksOncePerIndexChart()
     m_session.waitForQuiet(800);
     QCOMPARE(asked(), (QList<int> { 2, 2, 2, 2 }));
     QCOMPARE(m_session.count(kQuoteSort), rankings + 5);
+}
+
+void tst_PortletContainer::hiddenHomeAsksForTheLinkedRowWhenShown_data()
+{
+    QTest::addColumn<bool>("shownBefore");
+    QTest::newRow("hidden after being shown") << true;
+    QTest::newRow("not shown yet") << false;
+}
+
+// A row picked for the linked window while the home page is hidden is charted from what it
+// carries; its minutes and figures are asked for once the page is shown, and once.
+void tst_PortletContainer::hiddenHomeAsksForTheLinkedRowWhenShown()
+{
+    QFETCH(bool, shownBefore);
+    const QString code = HomeTesting::stock(2);
+    const auto asked = [&] {
+        int trends = 0;
+        for (const TrendReq &request : m_session.requests<TrendReq>(QStringLiteral("getTrend")))
+            trends += request.sDtSecCode == code;
+        int figures = 0;
+        for (const RDQuoteportfiliReq &request :
+            m_session.requests<RDQuoteportfiliReq>(kPortfolioSort))
+            figures += request.vSecCode.contains(code);
+        // The snapshot, the window's own or the one its subscription brings.
+        int snapshots = 0;
+        for (const QuoteReq &request : m_session.requests<QuoteReq>(QStringLiteral("getQuote")))
+            snapshots += request.vSecCode.contains(code);
+        return QList<int> { trends, figures, snapshots };
+    };
+    HomePanel home;
+    home.resize(1440, 860);
+    if (shownBefore) {
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        home.hide();
+    }
+    home.timer()->stop();
+    m_session.waitForQuiet(800);
+    m_session.clearLog();
+
+    RDQuoteSortDescModel row;
+    row.dtSecCode = code;
+    row.name = Fixtures::market().security(code)->name;
+    home.getStockFromRow(row);
+    m_session.waitForQuiet(800);
+    QCOMPARE(home.portlet(PortletOther)->getStockCode(), code);
+    QCOMPARE(asked(), (QList<int> { 0, 0, 0 }));
+
+    home.show();
+    home.timer()->stop();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    QTRY_COMPARE_WITH_TIMEOUT(asked().first(), 1, TIMEOUT);
+    m_session.waitForQuiet(800);
+    QCOMPARE(asked(), (QList<int> { 1, 1, 1 }));
+}
+
+void tst_PortletContainer::skinSwitchRestylesTheTilesWithoutAsking_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("page shown") << true;
+    QTest::newRow("page hidden") << false;
+}
+
+// The plate and ranking tiles write the rows they hold again in the new skin's colours: a skin
+// switch asks for nothing, whether the page is in sight or not.
+void tst_PortletContainer::skinSwitchRestylesTheTilesWithoutAsking()
+{
+    QFETCH(bool, shown);
+    const auto restore = qScopeGuard([] { HomeTesting::useSkin(1); });
+    HomeTesting::useSkin(1);
+    HomePanel home;
+    home.resize(1440, 860);
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    const auto rows = [&home](PortletPanelType kind) {
+        const PortletContainer *tile = home.portlet(kind);
+        return QList<int> { HomeTesting::rowsOf(tile->leftList()),
+            HomeTesting::rowsOf(tile->rightList()) };
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(home.portlet(PortletPlate)->plateListView->storedRows().size() > 0
+            && !rows(PortletIndex1List).contains(0) && !rows(PortletIndex2List).contains(0),
+        TIMEOUT);
+    home.timer()->stop();
+    if (!shown)
+        home.hide();
+    m_session.waitForQuiet(800);
+    m_session.clearLog();
+    const int plates = int(home.portlet(PortletPlate)->plateListView->storedRows().size());
+    const QList<int> rankings = rows(PortletIndex1List) + rows(PortletIndex2List);
+
+    HomeTesting::useSkin(2);
+    home.reloadStyle();
+    m_session.waitForQuiet(800);
+    QCOMPARE(m_session.count(kQuoteSort), 0);
+    QCOMPARE(int(home.portlet(PortletPlate)->plateListView->storedRows().size()), plates);
+    QCOMPARE(rows(PortletIndex1List) + rows(PortletIndex2List), rankings);
 }
 
 void tst_PortletContainer::rankingsWaitForTheLastResize_data()

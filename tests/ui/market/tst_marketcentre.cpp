@@ -1215,6 +1215,18 @@ void tst_MarketCentre::pushesReachTheShownList()
     SubscribeManager::instance()->deliver({ quote }, true);
     QCOMPARE(plates->cellData(0, 3).text, QStringLiteral("1.23%"));
     QCOMPARE(plates->cellData(0, 17).text, QStringLiteral("--"));
+
+    // So does the hot-spot page's plate list, which shows the same figures.
+    panel->getStockInfo(PlateTypeHotSpots, 0);
+    StockListView *hotPlates = centre->hotSpotPlateList();
+    waitForRows(hotPlates, 10);
+    QTRY_VERIFY_WITH_TIMEOUT(hotPlates->pendingFlashes().isEmpty(), kWait);
+    const RDQuoteSortDescModel hot = hotPlates->storedRows().first();
+    quote.sDtSecCode = hot.dtSecCode;
+    quote.fNow = hot.preClose * 1.0123f;
+    SubscribeManager::instance()->deliver({ quote }, true);
+    QCOMPARE(hotPlates->cellData(0, 3).text, QStringLiteral("1.23%"));
+    QCOMPARE(hotPlates->cellData(0, 17).text, QStringLiteral("--"));
 }
 
 void tst_MarketCentre::bSharesAndSealedStocks()
