@@ -858,31 +858,9 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
     m_window = quietWindow();
     static_cast<GlobalApplication *>(qApp)->setWindowInstance(m_window.get());
     HomePanel *home = m_window->_getHomePage();
-    if (serverAway) {
+    // Refused while the server was away, each connection comes up on its reconnect cycle.
+    if (serverAway)
         QVERIFY(m_session.fixture.tcp.restart());
-        // The subscribe connection, refused once, does not try again by itself: the requests
-        // of the two connections that carry them are counted, then the session begins anew.
-        QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
-                && QuoteManager::instance()->isConnected()
-                && !CacheManager::instance()->watchListDownloadPending
-                && home->myStocksView()->quoteModel()->rows.size() == 3
-                && !home->portlet(PortletOther)->getStockCode().isEmpty(),
-            TIMEOUT);
-        m_session.waitForQuiet(3000);
-        QCOMPARE(asked(QStringLiteral("queryPortfolio")), 1);
-        QCOMPARE(asked(QStringLiteral("getTradingTime")), 1);
-        QCOMPARE(
-            asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
-        static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
-        m_window.reset();
-        SessionStart::end();
-        QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
-        m_session.beginSession();
-        QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
-                && !CacheManager::instance()->watchListDownloadPending,
-            TIMEOUT);
-        return;
-    }
     QTRY_VERIFY_WITH_TIMEOUT(SubscribeManager::instance()->isConnected()
             && !CacheManager::instance()->watchListDownloadPending
             && home->myStocksView()->quoteModel()->rows.size() == 3
