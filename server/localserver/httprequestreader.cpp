@@ -39,17 +39,6 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A length of decimal digits; above the largest a body may have when it has more than 15
 // significant ones. -1 when it is not digits alone.
 qint64 decimalLength(const QByteArray &text)
@@ -70,6 +59,17 @@ qint64 decimalLength(const QByteArray &text)
 }
 
 } // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 qsizetype HttpRequestReader::read(const char *data, qsizetype size)
 {
@@ -340,10 +340,10 @@ void HttpRequestReader::takeChunkSize(const QByteArray &line)
     int i = 0;
     qint64 size = 0;
     bool huge = false;
-    for (; i < line.size() && hexValue(line.at(i)) >= 0; ++i) {
+    for (; i < line.size() && hexDigitValue(line.at(i)) >= 0; ++i) {
         huge = huge || size > (std::numeric_limits<qint64>::max() >> 4);
         if (!huge)
-            size = size * 16 + hexValue(line.at(i));
+            size = size * 16 + hexDigitValue(line.at(i));
     }
     int rest = i;
     while (rest < line.size() && isBlank(line.at(rest)))

@@ -6,6 +6,9 @@
 
 namespace Viroz {
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int hexDigitValue(char c);
+
 // One request of an HTTP/1.1 connection, read from the connection's bytes as they come, in
 // pieces of any size, and framed one way only: a message that a proxy in front could read
 // another way (and so find another request hidden in its body, or take the start of the next

@@ -1,5 +1,7 @@
 #include "localserver/restbody.h"
 
+#include "localserver/httprequestreader.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -14,17 +16,6 @@ QByteArray mediaType(const QByteArray &contentType)
     return (semicolon < 0 ? contentType : contentType.left(semicolon)).trimmed().toLower();
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Decodes a form's key or value, which starts at offset of the body; false when a percent sign is
 // not followed by two hexadecimal digits or the bytes are no UTF-8 text.
 bool decodeFormPart(const QByteArray &part, int offset, QString *text, QString *reason)
@@ -36,8 +27,8 @@ bool decodeFormPart(const QByteArray &part, int offset, QString *text, QString *
             bytes += part.at(i);
             continue;
         }
-        const int high = i + 1 < part.size() ? hexValue(part.at(i + 1)) : -1;
-        const int low = i + 2 < part.size() ? hexValue(part.at(i + 2)) : -1;
+        const int high = i + 1 < part.size() ? hexDigitValue(part.at(i + 1)) : -1;
+        const int low = i + 2 < part.size() ? hexDigitValue(part.at(i + 2)) : -1;
         if (high < 0 || low < 0) {
             *reason = QStringLiteral("请求体不是有效的表单：第 %1 字节的 % 后不是两位十六进制数")
                           .arg(offset + i);
