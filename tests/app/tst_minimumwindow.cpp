@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/sessionwindow.h"
 #include "cache/cachemanager.h"
+#include "common/imagedifference.h"
 #include "common/recordingpaintdevice.h"
 #include "common/testcase.h"
 #include "core/constants.h"
@@ -957,15 +958,7 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
             if (a.isNull() || b.isNull())
                 continue;
             ++compared;
-            QRect differs;
-            for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-                const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-                const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-                for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
-                    if (lineA[x] != lineB[x])
-                        differs |= QRect(x, y, 1, 1);
-                }
-            }
+            const QRect differs = differingArea(a, b);
             if (differs.isEmpty() && a.size() == b.size())
                 continue;
             // The pictures and the built one, dimmed, with what differs in magenta.
@@ -973,21 +966,8 @@ void tst_MinimumWindow::skinSwitchLooksAsBuilt(int skin)
                 = screens() + QStringLiteral("/skin-switch-%1-%2").arg(to, page.name);
             a.save(base + QStringLiteral("-switched.png"));
             b.save(base + QStringLiteral("-built.png"));
-            QImage marked = b.copy();
-            for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(marked.scanLine(y));
-                const auto *other = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-                for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-                    line[x] = line[x] == other[x] ? QColor(line[x]).darker(300).rgb()
-                                                  : qRgb(255, 0, 255);
-            }
-            marked.save(base + QStringLiteral("-differences.png"));
-            differing << QStringLiteral("%1 to %2 in %3,%4 %5x%6")
-                             .arg(page.name, to)
-                             .arg(differs.x())
-                             .arg(differs.y())
-                             .arg(differs.width())
-                             .arg(differs.height());
+            markedDifferences(b, a).save(base + QStringLiteral("-differences.png"));
+            differing << QStringLiteral("%1 to %2 in %3").arg(page.name, to, areaText(differs));
         }
     }
     QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral("; "))));

@@ -1,6 +1,7 @@
 // The detail page as a trader sees it, from the local server at its fixed clock: PNGs of the
 // main screens in both skins, and a page switched to a skin against one built in it.
 
+#include "common/imagedifference.h"
 #include "common/testcase.h"
 #include "detailtesting.h"
 
@@ -215,13 +216,7 @@ void tst_DetailScreens::skinSwitchEqualsBuiltSkin()
         painter.fillRect(chart, Qt::black);
     }
     QCOMPARE(a.size(), b.size());
-    QRect differs;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            if (a.pixel(x, y) != b.pixel(x, y))
-                differs |= QRect(x, y, 1, 1);
-        }
-    }
+    const QRect differs = differingArea(a, b);
     if (!differs.isEmpty()) {
         a.save(screensFolder() + QStringLiteral("/skin-switched.png"));
         b.save(screensFolder() + QStringLiteral("/skin-built.png"));
@@ -229,12 +224,7 @@ void tst_DetailScreens::skinSwitchEqualsBuiltSkin()
         a.copy(around).scaled(around.size() * 8).save(screensFolder() + "/skin-switched-zoom.png");
         b.copy(around).scaled(around.size() * 8).save(screensFolder() + "/skin-built-zoom.png");
     }
-    QVERIFY2(differs.isEmpty(),
-        qPrintable(QStringLiteral("differs in %1,%2 %3x%4")
-                       .arg(differs.x())
-                       .arg(differs.y())
-                       .arg(differs.width())
-                       .arg(differs.height())));
+    QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("differs in ") + areaText(differs)));
 }
 
 void tst_DetailScreens::platesAtEachSize_data()

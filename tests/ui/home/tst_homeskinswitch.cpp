@@ -5,6 +5,7 @@
 
 #include "app/appresources.h"
 #include "cache/cachemanager.h"
+#include "common/imagedifference.h"
 #include "common/testcase.h"
 #include "fixtures/syntheticmarket.h"
 #include "hometesting.h"
@@ -86,21 +87,6 @@ QString screensFolder()
     QDir dir(QCoreApplication::applicationDirPath());
     dir.mkpath(QStringLiteral("screens/home"));
     return dir.filePath(QStringLiteral("screens/home"));
-}
-
-// The bounding box of the pixels that differ, empty when the pictures are equal.
-QRect differingArea(const QImage &a, const QImage &b)
-{
-    QRect differs;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *lineB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (lineA[x] != lineB[x])
-                differs |= QRect(x, y, 1, 1);
-        }
-    }
-    return differs;
 }
 
 } // namespace
@@ -193,23 +179,9 @@ void tst_HomeSkinSwitch::compare(int from, int to, const QSize &size, const QStr
             const QSize zoom = around.size() * (around.width() > 200 ? 2 : 8);
             a.copy(around).scaled(zoom).save(base + QStringLiteral("-switched-zoom.png"));
             b.copy(around).scaled(zoom).save(base + QStringLiteral("-built-zoom.png"));
-            // The built page, dimmed, with the differing pixels in magenta.
-            QImage marked = b.copy();
-            for (int y = 0; y < marked.height(); ++y) {
-                auto *line = reinterpret_cast<QRgb *>(marked.scanLine(y));
-                const auto *other = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-                for (int x = 0; x < marked.width(); ++x)
-                    line[x] = line[x] == other[x] ? QColor(line[x]).darker(300).rgb()
-                                                  : qRgb(255, 0, 255);
-            }
-            marked.save(base + QStringLiteral("-differences.png"));
+            markedDifferences(b, a).save(base + QStringLiteral("-differences.png"));
         }
-        QVERIFY2(differs.isEmpty(),
-            qPrintable(QStringLiteral("differs in %1,%2 %3x%4")
-                           .arg(differs.x())
-                           .arg(differs.y())
-                           .arg(differs.width())
-                           .arg(differs.height())));
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("differs in ") + areaText(differs)));
     }
 }
 
