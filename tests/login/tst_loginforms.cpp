@@ -628,7 +628,8 @@ void tst_LoginForms::refusalGivesTheKeyboardBack()
 
     QSignalSpy finished(&dialog, &LoginDialog::signInFinished);
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
-    QVERIFY(finished.wait(60000));
+    // The key's own event processing may already have taken a quick refusal.
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(QApplication::focusWidget(), field);
     QTest::keyClick(dialog.windowHandle(), Qt::Key_Space);
