@@ -70,7 +70,7 @@ bool sameCellFigures(int field, const Push &a, const Push &b)
     case 22:
         return a.A == b.A;
     case 36:
-        return a.T == b.T && a.traded() == b.traded();
+        return a.T == b.T;
     case 12:
         return a.R == b.R;
     case 13:
@@ -179,8 +179,9 @@ bool fillCommonCell(int field, const Push &p, QString *text, QString *color)
 {
     switch (field) {
     case 36: {
-        // A turnover is of trades: the call auction's indicative volume turns nothing over.
-        const float rate = p.traded() ? p.T : 0.0f;
+        // From the start of the day, the call auction's matching volume included, as the side
+        // panel and the watch list read it: "--" only while nothing has been matched.
+        const float rate = p.T;
         *text = rate == 0 ? TEXT_MISSING : DisplayRules::percentText(100.0f * rate);
         *color = MarketStyles::highlightOrGrey(rate);
         return true;

@@ -202,10 +202,9 @@ bool fillQuoteCell(
         return true;
     case 36:
     case 48: {
-        // A turnover is of trades: the call auction's indicative volume turns nothing over.
-        const float rate = !row.traded() ? 0.0f
-            : data.fieldId == 36         ? row.turnoverRate
-                                         : row.turnoverZ;
+        // From the start of the day, the call auction's matching volume included, as the side
+        // panel and the watch list read it: "--" only while nothing has been matched.
+        const float rate = data.fieldId == 36 ? row.turnoverRate : row.turnoverZ;
         data = record(data.fieldId,
             rate == 0 ? TEXT_MISSING : DisplayRules::percentText(rate * 100.0f),
             MarketStyles::highlightOrGrey(rate), Right);

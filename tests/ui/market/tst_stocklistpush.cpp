@@ -238,8 +238,9 @@ void tst_StockListPush::callAuctionHasNoTradeFigures_data()
 }
 
 // In the call auction a push brings an indicative price and the volume it would match but no
-// trade (no open): speed and turnover read "--" beside the price. The match's push, with the same
-// speed and turnover, makes them figures.
+// trade (no open): speed reads "--" beside the price, while the turnover counts that volume from
+// the start of the day, as the side panel and the watch list do. The match's push, with the same
+// speed, makes it a figure.
 void tst_StockListPush::callAuctionHasNoTradeFigures()
 {
     QFETCH(bool, plate);
@@ -249,7 +250,7 @@ void tst_StockListPush::callAuctionHasNoTradeFigures()
     const auto pushAt = [&](const QTime &time, float open) {
         SecQuote quote = push(0, 10.2f, time);
         quote.fOpen = open;
-        quote.fHSL = 0.00004f;
+        quote.fHSL = 0.0012f;
         quote.stOtherData.fChgSpeed = 0;
         if (plate)
             table.view.plateQuotePushed(quote);
@@ -257,8 +258,8 @@ void tst_StockListPush::callAuctionHasNoTradeFigures()
             table.view.quotePushed(quote);
     };
     pushAt(QTime(9, 20), 0);
-    QCOMPARE(table.cell(0, 36).text, QStringLiteral("--"));
-    QCOMPARE(table.cell(0, 36).color, COLOR_TEXT);
+    QCOMPARE(table.cell(0, 36).text, QStringLiteral("0.12%"));
+    QVERIFY(table.cell(0, 36).color != COLOR_TEXT);
     QCOMPARE(table.cell(0, 14).text, QStringLiteral("2.00%"));
     if (!plate) {
         QCOMPARE(table.cell(0, 9).text, QStringLiteral("--"));
@@ -266,7 +267,7 @@ void tst_StockListPush::callAuctionHasNoTradeFigures()
         QCOMPARE(table.cell(0, 5).text, QStringLiteral("10.20"));
     }
     pushAt(QTime(9, 26), 10.2f);
-    QCOMPARE(table.cell(0, 36).text, QStringLiteral("0.00%"));
+    QCOMPARE(table.cell(0, 36).text, QStringLiteral("0.12%"));
     if (!plate)
         QCOMPARE(table.cell(0, 9).text, QStringLiteral("0.00%"));
 }

@@ -182,11 +182,12 @@ void tst_StockListRows::quoteCells_data()
     QTest::newRow("call auction: main net money") << auction << false << 39 << "--"
                                                   << "grey"
                                                   << "";
-    QTest::newRow("call auction: turnover") << auction << false << 36 << "--"
-                                            << "grey"
+    // The turnover counts from the start of the day, the auction's matching volume with it.
+    QTest::newRow("call auction: turnover") << auction << false << 36 << "0.00%"
+                                            << "highlight"
                                             << "";
-    QTest::newRow("call auction: free-float turnover") << auction << false << 48 << "--"
-                                                       << "grey"
+    QTest::newRow("call auction: free-float turnover") << auction << false << 48 << "0.01%"
+                                                       << "highlight"
                                                        << "";
     QTest::newRow("call auction: indicative price") << auction << false << 5 << "10.50"
                                                     << "rise"
