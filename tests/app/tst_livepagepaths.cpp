@@ -138,7 +138,7 @@ void tst_LivePagePaths::init()
 
 void tst_LivePagePaths::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     closeWindow();

@@ -27,7 +27,7 @@ private slots:
     }
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
         closeWindow();
     }
 

@@ -23,7 +23,7 @@ private slots:
     }
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
         closeWindow();
     }
 

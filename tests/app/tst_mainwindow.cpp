@@ -138,7 +138,7 @@ void tst_MainWindow::init()
 
 void tst_MainWindow::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_window.reset();
     SessionStart::end();

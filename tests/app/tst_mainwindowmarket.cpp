@@ -113,7 +113,7 @@ void tst_MainWindowMarket::init()
 
 void tst_MainWindowMarket::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_window.reset();
     SessionStart::end();

@@ -267,7 +267,7 @@ void tst_MainWindowQuote::init()
 
 void tst_MainWindowQuote::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     static_cast<GlobalApplication *>(qApp)->releaseWindowInstance();
     m_window.reset();

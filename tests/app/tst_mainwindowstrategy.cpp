@@ -80,7 +80,7 @@ void tst_MainWindowStrategy::init()
 
 void tst_MainWindowStrategy::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_window.reset();
     SessionStart::end();

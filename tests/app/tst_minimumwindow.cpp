@@ -437,7 +437,7 @@ void tst_MinimumWindow::init()
 
 void tst_MinimumWindow::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     MarketClock::setSource({});
     m_window.reset();

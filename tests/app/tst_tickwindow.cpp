@@ -77,7 +77,7 @@ void tst_TickWindow::init()
 
 void tst_TickWindow::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_window.reset();
     SessionStart::end();

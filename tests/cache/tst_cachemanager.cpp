@@ -86,7 +86,7 @@ void tst_CacheManager::initTestCase()
 
 void tst_CacheManager::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     DeploymentSettings::setSettingsFile(QString());
 }

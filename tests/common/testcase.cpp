@@ -6,20 +6,25 @@ namespace Viroz::Test {
 
 TestCase::TestCase(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool TestCase::startStep()
 {
     if (!m_failed)
         return true;
     // From init(), a skip skips the function and every data row of it.
-    QTest::qSkip("an earlier function failed: this one would start where it left off", __FILE__,
-                 __LINE__);
+    QTest::qSkip(
+        "an earlier function failed: this one would start where it left off", __FILE__, __LINE__);
     return false;
 }
 
-void TestCase::endStep()
+TestCase::StepEnd TestCase::endStep()
+{
+    noteFailure();
+    return StepEnd(this);
+}
+
+void TestCase::noteFailure()
 {
     m_failed = m_failed || QTest::currentTestFailed();
 }
@@ -31,7 +36,7 @@ void TestCase::init()
 
 void TestCase::cleanup()
 {
-    endStep();
+    noteFailure();
 }
 
 } // namespace Viroz::Test

@@ -26,7 +26,7 @@ class TestDeploymentSettings : public Viroz::Test::TestCase
 private slots:
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
         DeploymentSettings::setSettingsFile(QString());
     }
 

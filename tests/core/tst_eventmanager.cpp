@@ -103,7 +103,7 @@ private slots:
     }
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
 
         EventManager::instance()->release();
         QCoreApplication::sendPostedEvents();

@@ -73,7 +73,7 @@ class TestLogManager : public Viroz::Test::TestCase
 private slots:
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
         ShutDownLog4QtByCoding();
     }
 

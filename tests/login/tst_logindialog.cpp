@@ -95,7 +95,7 @@ void tst_LoginDialog::initTestCase()
 
 void tst_LoginDialog::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);

@@ -188,7 +188,7 @@ void tst_LoginForms::cleanupTestCase()
 
 void tst_LoginForms::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_server.http->setFault(HttpServer::Fault::None);
     service().setClock(nullptr);

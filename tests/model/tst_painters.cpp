@@ -117,7 +117,7 @@ void tst_Painters::initTestCase()
 
 void tst_Painters::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     CacheManager::instance()->setDeepStyle();
 }

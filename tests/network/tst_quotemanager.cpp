@@ -172,7 +172,7 @@ void tst_QuoteManager::initTestCase()
 
 void tst_QuoteManager::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     server.setReplyDelay(0);
     server.setFailure(QStringLiteral("getKLine"), 0);

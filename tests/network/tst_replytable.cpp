@@ -69,7 +69,7 @@ private slots:
 
 void tst_ReplyTable::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     QCOMPARE(Reply::alive, 0);
 }

@@ -98,7 +98,7 @@ void tst_RestClient::initTestCase()
 
 void tst_RestClient::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_fixture.server->setFault(HttpServer::Fault::None);
     DeploymentSettings::setSettingsFile(QString());

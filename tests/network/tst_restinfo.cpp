@@ -73,7 +73,7 @@ void tst_RestInfo::initTestCase()
 
 void tst_RestInfo::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_fixture.server->setFault(HttpServer::Fault::None);
 }

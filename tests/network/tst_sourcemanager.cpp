@@ -177,7 +177,7 @@ void tst_SourceManager::cleanupTestCase()
 
 void tst_SourceManager::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     manager->release();
 }

@@ -317,7 +317,7 @@ void tst_SubscribeManager::handInOnly()
 
 void tst_SubscribeManager::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     // Cancels every stock a test may have subscribed and waits for the snapshots that follow,
     // so that they cannot reach the next test.

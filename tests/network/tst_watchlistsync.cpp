@@ -354,7 +354,7 @@ void tst_WatchListSync::cleanupTestCase()
 
 void tst_WatchListSync::cleanup()
 {
-    endStep();
+    const auto step = endStep();
     m_server.setFailure(kQuery, 0);
     m_server.setFailure(kSave, 0);
     m_server.setReplyDelay(0);

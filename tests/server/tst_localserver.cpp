@@ -354,7 +354,7 @@ void TestLocalServer::init()
 
 void TestLocalServer::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_server.reset();
 }

@@ -122,7 +122,7 @@ void tst_ThirdPartySignIn::cleanupTestCase()
 
 void tst_ThirdPartySignIn::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     SessionStart::end();
     QTRY_VERIFY_WITH_TIMEOUT(SessionTesting::noneConnected(), 60000);

@@ -184,7 +184,7 @@ void tst_IntradayIndicators::initTestCase()
 
 void tst_IntradayIndicators::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     CacheManager::instance()->setDeepStyle();
 }

@@ -61,7 +61,7 @@ void tst_TrendIndexModel::initTestCase()
 
 void tst_TrendIndexModel::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     CacheManager::instance()->setDeepStyle();
 }

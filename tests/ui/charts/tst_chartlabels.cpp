@@ -110,7 +110,7 @@ void tst_ChartLabels::initTestCase()
 
 void tst_ChartLabels::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_server.waitForQuiet();
 }

@@ -125,7 +125,7 @@ void tst_IndexAnalyst::init()
 
 void tst_IndexAnalyst::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     box.reset();
 }

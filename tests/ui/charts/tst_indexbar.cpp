@@ -104,7 +104,7 @@ void tst_IndexBar::init()
 
 void tst_IndexBar::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     window.reset();
     bar = nullptr;

@@ -64,7 +64,7 @@ class tst_KlineCandlePaint : public Viroz::Test::TestCase
 private slots:
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
         CacheManager::instance()->setDeepStyle();
     }
 

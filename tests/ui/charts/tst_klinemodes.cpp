@@ -121,7 +121,7 @@ void tst_KlineModes::init()
 
 void tst_KlineModes::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     watchdog.reset();
 }

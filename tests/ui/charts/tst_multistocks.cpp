@@ -123,7 +123,7 @@ void tst_MultiStocks::init()
 
 void tst_MultiStocks::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     window.reset();
 }

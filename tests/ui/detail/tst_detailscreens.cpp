@@ -96,7 +96,7 @@ void tst_DetailScreens::initTestCase()
 
 void tst_DetailScreens::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     CacheManager::instance()->setDeepStyle();
     m_fixture.tcp.waitForQuiet();

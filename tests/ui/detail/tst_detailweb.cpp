@@ -123,7 +123,7 @@ void tst_DetailWeb::init()
 
 void tst_DetailWeb::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_page.reset();

@@ -189,7 +189,7 @@ void tst_InfoView::init()
 
 void tst_InfoView::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_host.reset();

@@ -76,7 +76,7 @@ private slots:
     }
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
         dropPage();
     }
 

@@ -33,7 +33,7 @@ private slots:
     }
     void cleanup()
     {
-        endStep();
+        const auto step = endStep();
 
         if (needsPage())
             dropPage();

@@ -217,7 +217,7 @@ void tst_ConnectTables::init()
 
 void tst_ConnectTables::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_host.reset();
     m_page = nullptr;

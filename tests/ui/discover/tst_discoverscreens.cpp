@@ -116,7 +116,7 @@ void tst_DiscoverScreens::init()
 
 void tst_DiscoverScreens::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_panel.reset();
     m_page = nullptr;

@@ -78,7 +78,7 @@ void tst_FinderPanel::initTestCase()
 
 void tst_FinderPanel::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     useSkin(1);
 }

@@ -105,7 +105,7 @@ void tst_HedgingView::initTestCase()
 
 void tst_HedgingView::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     if (m_page)
         QVERIFY(settle());

@@ -149,7 +149,7 @@ void tst_LGTView::init()
 
 void tst_LGTView::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     if (m_page) {
         SourceManager::instance()->releaseWindow(m_page->windowId());

@@ -76,7 +76,7 @@ void tst_LHBView::init()
 
 void tst_LHBView::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_page.reset();
     m_servers.tcp.waitForQuiet();

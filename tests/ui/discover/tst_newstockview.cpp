@@ -137,7 +137,7 @@ void tst_NewStockView::init()
 
 void tst_NewStockView::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     if (m_page)
         QVERIFY(settle());

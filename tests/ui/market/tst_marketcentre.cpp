@@ -138,7 +138,7 @@ void tst_MarketCentre::init()
 
 void tst_MarketCentre::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     window.reset();
     session.server.server->setFixedClock(BoxTesting::Server::clock());

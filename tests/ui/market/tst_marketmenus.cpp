@@ -100,7 +100,7 @@ void tst_MarketMenus::init()
 
 void tst_MarketMenus::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     window.reset();
     session.settle();

@@ -94,7 +94,7 @@ void tst_AdvisorPanel::init()
 
 void tst_AdvisorPanel::cleanup()
 {
-    endStep();
+    const auto step = endStep();
 
     m_fixture.rest.server->setFault(HttpServer::Fault::None);
     m_page.reset();
