@@ -496,10 +496,9 @@ void MainWindow::sourceNetworkConnected()
     // sleep may tell another time, and the status clock would keep the old one all day. One
     // asked since the window last heard of the connection (made at sign-in, woken while the
     // connection was down) goes out on this connection already.
-    if (!std::exchange(m_clockAskedUnheard, false)) {
+    if (!m_clockAskedUnheard)
         requestServerTime();
-        m_clockAskedUnheard = false;
-    }
+    m_clockAskedUnheard = false;
     refreshAfterReconnection();
 }
 

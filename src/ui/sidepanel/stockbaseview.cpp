@@ -170,8 +170,7 @@ void StockBaseView::setStockBaseData(RDQuoteSortDescModel row)
         m_pankouButton->show();
     }
 
-    if (!m_limitDataRequested && (type == 1 || type == 7) && std::fabs(m_row.limitUp) > 1e-6f
-        && !(m_row.now < m_row.limitUp - 1e-6f)) {
+    if (!m_limitDataRequested && SidePanelFormat::atLimitUp(type, m_row.now, m_row.limitUp)) {
         _getRealTimeUplimitData(m_row.dtSecCode);
         m_limitDataRequested = true;
     }
