@@ -241,6 +241,8 @@ private slots:
     void boundsRequestHeads();
     void closesConnectionsWhoseHeadsDribble();
     void answersTheOwnerWhileAStrangerDribblesItsShare();
+    void leavesTheOwnerItsTokensBesidePeersThatCannotBeTold_data();
+    void leavesTheOwnerItsTokensBesidePeersThatCannotBeTold();
     void sharesWorkersOutBetweenHolders();
     void closesAConnectionItCannotRead();
     void answersOthersWhileHundredsHoldConnections_data();
@@ -575,6 +577,95 @@ void tst_HttpServer::answersTheOwnerWhileAStrangerDribblesItsShare()
     QVERIFY2(page.startsWith("HTTP/1.1 200"), page.constData());
     everyFifth.stop();
     QVERIFY(std::all_of(stranger.cbegin(), stranger.cend(), stillWaiting));
+}
+
+void tst_HttpServer::leavesTheOwnerItsTokensBesidePeersThatCannotBeTold_data()
+{
+    QTest::addColumn<bool>("ownerIsRoot"); // as when the server runs as root
+    QTest::newRow("owner root") << true;
+    QTest::newRow("owner this test's user") << false;
+}
+
+// A stranger sends its requests on connections it closes at once, reading nothing: when the
+// server looks them up, the kernel names their sockets root's, whoever opened them. Thousands of
+// such requests for client tokens, for scan tokens and with wrong passwords leave the owner, root
+// or not, a client token, a scan token and a sign-in from a new device with its right password.
+void tst_HttpServer::leavesTheOwnerItsTokensBesidePeersThatCannotBeTold()
+{
+    QFETCH(bool, ownerIsRoot);
+    constexpr quint32 kStranger = 0x7f000003;
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // The stranger's connections, from an address of their own, are looked up once they have
+    // closed.
+    budget.setHolderLookup([ownerIsRoot](qintptr fd) {
+        if (ConnectionBudget::peerAddress(fd) == QHostAddress(kStranger).toString()) {
+            pollfd ended { int(fd), POLLRDHUP, 0 };
+            ::poll(&ended, 1, 60000);
+            return ConnectionBudget::peerHolder(fd);
+        }
+        return ownerIsRoot ? QStringLiteral("user 0") : ConnectionBudget::peerHolder(fd);
+    });
+    Viroz::RestServiceConfig config
+        = Viroz::RestServiceConfig::fromSettings(TestKeys::server().privatePem());
+    config.clientTokens = config.scanTokens = 256;
+    HttpServer server(config);
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 60000);
+    const QByteArray publicKey = TestKeys::server().publicPem();
+    const auto dataOf = [](const QByteArray &answer, const char *name) {
+        return bodyOf(answer)
+            .value(QStringLiteral("data"))
+            .toObject()
+            .value(QLatin1String(name))
+            .toString();
+    };
+    const auto scanTokenRequest = [](const QString &clientToken) -> QByteArray {
+        const QByteArray body = R"({"time":"1","unionCode":"u","type":1})";
+        return "POST /user/account/getAccountScanToken HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/json\r\nAuthorization: Bearer "
+            + clientToken.toUtf8() + "\r\nConnection: close\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    // The stranger asks for its scan tokens with a client token of a device of its own.
+    const QString strangersClient = dataOf(
+        answerOf(port, SignInRequest::clientCredentials(publicKey, QStringLiteral("stranger"))),
+        "access_token");
+    QVERIFY(!strangersClient.isEmpty());
+
+    const QVector<QPair<QByteArray, int>> floods {
+        { SignInRequest::clientCredentials(publicKey, QStringLiteral("stranger")), 1000 },
+        { scanTokenRequest(strangersClient), 1000 },
+        { SignInRequest::password(publicKey, RestService::demoPhone(), QStringLiteral("guess")),
+            300 },
+    };
+    for (const auto &flood : floods) {
+        for (int i = 0; i < flood.second; ++i) {
+            const int fd = connectTo(port, kStranger);
+            QVERIFY(fd >= 0);
+            const ssize_t sent
+                = ::send(fd, flood.first.constData(), size_t(flood.first.size()), MSG_NOSIGNAL);
+            ::close(fd);
+            QCOMPARE(sent, ssize_t(flood.first.size()));
+        }
+    }
+    // Accepted after all of them, in the order they came: once it is answered, each of them has
+    // been looked up and holds its place until its request is answered.
+    const QByteArray page = ask(
+        port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QVERIFY2(page.startsWith("HTTP/1.1 200"), page.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 300000);
+
+    const QString client = dataOf(
+        answerOf(port, SignInRequest::clientCredentials(publicKey, QStringLiteral("owner-new"))),
+        "access_token");
+    QVERIFY(!client.isEmpty());
+    const QByteArray scan = answerOf(port, scanTokenRequest(client));
+    QVERIFY2(!dataOf(scan, "token").isEmpty(), scan.constData());
+    const QByteArray signedIn = answerOf(port,
+        SignInRequest::password(publicKey, RestService::demoPhone(), RestService::demoPassword()));
+    QVERIFY2(!dataOf(signedIn, "access_token").isEmpty(), signedIn.constData());
 }
 
 // The workers go to the holders in turn: with a stranger's requests each taking a minute to
