@@ -911,13 +911,13 @@ void tst_HttpServer::refusesBodiesItDoesNotRead()
 
 void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
 {
-    QTest::addColumn<QByteArray>("line"); // the request line
+    QTest::addColumn<QByteArray>("line"); // the request line, and its Host line if any
     QTest::addColumn<QByteArray>("head"); // after the common header lines, up to the empty line
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason"); // the answer's "msg"
 
-    const QByteArray post = "POST /market/stockDraught HTTP/1.1";
+    const QByteArray post = "POST /market/stockDraught HTTP/1.1\r\nHost: 127.0.0.1";
     const QString ok = QStringLiteral("ok");
     const QString notDecimal = QStringLiteral("请求错误：Content-Length 必须是十进制数字");
     QTest::newRow("one length") << post << QByteArray("Content-Length: 2\r\n") << QByteArray("{}")
@@ -950,8 +950,9 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
         << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
         << QStringLiteral("请求错误：Transfer-Encoding 只能是 chunked");
     QTest::newRow("a version it does not read")
-        << QByteArray("POST /market/stockDraught HTTP/9.9") << QByteArray("Content-Length: 2\r\n")
-        << QByteArray("{}") << 400 << QStringLiteral("请求错误：请求行或请求头格式错误");
+        << QByteArray("POST /market/stockDraught HTTP/9.9\r\nHost: 127.0.0.1")
+        << QByteArray("Content-Length: 2\r\n") << QByteArray("{}") << 400
+        << QStringLiteral("请求错误：请求行或请求头格式错误");
 
     // Chunks as HTTP/1.1 frames them, and nothing else.
     const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
@@ -968,9 +969,10 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
     // Once a wait for a deadline: refused as soon as the line is whole.
     QTest::newRow("a chunk size below zero")
         << post << chunked << QByteArray("-5\r\n") << 400 << chunkSize;
-    QTest::newRow("chunks on HTTP/1.0") << QByteArray("POST /market/stockDraught HTTP/1.0")
-                                        << chunked << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
-                                        << QStringLiteral("请求错误：HTTP/1.0 请求不能分块传输");
+    QTest::newRow("chunks on HTTP/1.0")
+        << QByteArray("POST /market/stockDraught HTTP/1.0\r\nHost: 127.0.0.1") << chunked
+        << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
+        << QStringLiteral("请求错误：HTTP/1.0 请求不能分块传输");
 
     // Header lines as HTTP/1.1 writes them: one reader's length is no other's.
     const QString beforeColon = QStringLiteral("请求错误：请求头名称与冒号之间不能有空白");
@@ -985,6 +987,21 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
     QTest::newRow("a line ended by LF alone")
         << post << QByteArray("Content-Length: 2\n") << QByteArray("{}") << 400
         << QStringLiteral("请求错误：每行须以 CRLF 结束");
+
+    // One site, named once: a proxy in front could route by a Host this server does not read.
+    const QByteArray length = "Content-Length: 2\r\n";
+    QTest::newRow("no Host") << QByteArray("POST /market/stockDraught HTTP/1.1") << length
+                             << QByteArray("{}") << 400
+                             << QStringLiteral("请求错误：HTTP/1.1 请求须有 Host 请求头");
+    QTest::newRow("two Hosts") << post << QByteArray("Host: elsewhere.example\r\n" + length)
+                               << QByteArray("{}") << 400
+                               << QStringLiteral("请求错误：Host 请求头不能出现多次");
+    QTest::newRow("two Hosts on HTTP/1.0")
+        << QByteArray("POST /market/stockDraught HTTP/1.0\r\nHost: 127.0.0.1")
+        << QByteArray("host: 127.0.0.1\r\n" + length) << QByteArray("{}") << 400
+        << QStringLiteral("请求错误：Host 请求头不能出现多次");
+    QTest::newRow("no Host on HTTP/1.0") << QByteArray("POST /market/stockDraught HTTP/1.0")
+                                         << length << QByteArray("{}") << 200 << ok;
 }
 
 // A body the server could read more than one way, or not at all, is refused with 400 and the
@@ -1005,8 +1022,7 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
     QVERIFY(socket.waitForConnected(60000));
-    socket.write(line
-        + "\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\n" + head
+    socket.write(line + "\r\nContent-Type: application/json\r\nConnection: close\r\n" + head
         + "\r\n" + body);
     const QByteArray answer = answerUntilClosed(socket);
     const int headEnd = answer.indexOf("\r\n\r\n");
