@@ -989,6 +989,16 @@ void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
         << false << json << QByteArray(R"({"pageNo":-})") << 400 << QStringLiteral("参数错误");
     QTest::newRow("a number beyond any double")
         << false << json << QByteArray(R"({"pageNo":1e999})") << 400 << QStringLiteral("参数错误");
+    // Read by its last, a key sent twice could be checked by its first before it came here.
+    const QString twice = QStringLiteral("请求体的同一 JSON 对象中有重复的键");
+    QTest::newRow("a key twice") << false << json
+                                 << QByteArray(R"({"pageNo":1,"pageSize":20,"pageNo":2})") << 400
+                                 << twice;
+    QTest::newRow("a key twice, once escaped")
+        << false << json << QByteArray(R"({"phoneNum":"1","phone\u004eum":"2"})") << 400 << twice;
+    QTest::newRow("a key twice in a nested object")
+        << false << json << QByteArray(R"({"codes":[{"code":"600000","code":"000001"}]})") << 400
+        << twice;
     QTest::newRow("a form where JSON is taken")
         << false << form << QByteArray("pageNo=1") << 415
         << QStringLiteral("不支持的请求格式，请以 JSON 发送");
@@ -1012,6 +1022,9 @@ void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
                                          << QByteArray("{}") << 200 << QString();
     QTest::newRow("JSON without a content type")
         << false << QByteArray() << QByteArray(R"({"pageNo":1})") << 200 << QString();
+    QTest::newRow("one key in two objects, and colons and quotes in texts")
+        << false << json << QByteArray(R"({"a":{"k":"x:\":"},"b":[{"k":":"}],"k":"{\"k\":1}"})")
+        << 200 << QString();
     QTest::newRow("a form") << true << form << QByteArray("grant_type=client_credentials&GUID=%41")
                             << 200 << QString();
     QTest::newRow("a form without a content type")
