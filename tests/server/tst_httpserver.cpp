@@ -217,6 +217,16 @@ QJsonObject bodyOf(const QByteArray &answer)
     return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
 }
 
+// The text of the field name in the "data" of a whole answer; empty when there is none.
+QString dataOf(const QByteArray &answer, const char *name)
+{
+    return bodyOf(answer)
+        .value(QStringLiteral("data"))
+        .toObject()
+        .value(QLatin1String(name))
+        .toString();
+}
+
 // Whether the server has neither answered nor closed the connection fd.
 bool stillWaiting(int fd)
 {
@@ -565,13 +575,7 @@ void tst_HttpServer::answersTheOwnerWhileAStrangerDribblesItsShare()
         SignInRequest::password(
             TestKeys::server().publicPem(), RestService::demoPhone(), RestService::demoPassword()));
     QVERIFY2(signedIn.startsWith("HTTP/1.1 200"), signedIn.constData());
-    QVERIFY2(!bodyOf(signedIn)
-                  .value(QStringLiteral("data"))
-                  .toObject()
-                  .value(QStringLiteral("access_token"))
-                  .toString()
-                  .isEmpty(),
-        signedIn.constData());
+    QVERIFY2(!dataOf(signedIn, "access_token").isEmpty(), signedIn.constData());
     const QByteArray page = ask(
         port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QVERIFY2(page.startsWith("HTTP/1.1 200"), page.constData());
@@ -614,13 +618,6 @@ void tst_HttpServer::leavesTheOwnerItsTokensBesidePeersThatCannotBeTold()
     const quint16 port = server.ports().value(0);
     QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 60000);
     const QByteArray publicKey = TestKeys::server().publicPem();
-    const auto dataOf = [](const QByteArray &answer, const char *name) {
-        return bodyOf(answer)
-            .value(QStringLiteral("data"))
-            .toObject()
-            .value(QLatin1String(name))
-            .toString();
-    };
     const auto scanTokenRequest = [](const QString &clientToken) -> QByteArray {
         const QByteArray body = R"({"time":"1","unionCode":"u","type":1})";
         return "POST /user/account/getAccountScanToken HTTP/1.1\r\nHost: 127.0.0.1\r\n"
