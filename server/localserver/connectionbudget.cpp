@@ -6,6 +6,7 @@
 #include <linux/netlink.h>
 #include <linux/sock_diag.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -46,7 +47,10 @@ bool isLoopback(const sockaddr_storage &address)
 }
 
 // The user that owns the loopback socket at the other end of a connection, from the kernel's
-// socket table (the query `ss` makes, for one socket); -1 when it cannot be told.
+// socket table (the query `ss` makes, for one socket); -1 when it cannot be told. Only a socket
+// still connected and still a file of some process names its user: the kernel reports one that
+// its process has closed (left to finish on its own, or in TIME-WAIT) as root's, inode 0,
+// whoever opened it, so a client that sends and closes at once would be charged to root.
 qint64 peerUser(const sockaddr_storage &peer, const sockaddr_storage &local)
 {
     struct
@@ -59,7 +63,7 @@ qint64 peerUser(const sockaddr_storage &peer, const sockaddr_storage &local)
     query.header.nlmsg_flags = NLM_F_REQUEST;
     query.request.sdiag_family = peer.ss_family;
     query.request.sdiag_protocol = IPPROTO_TCP;
-    query.request.idiag_states = ~0u;
+    query.request.idiag_states = 1u << TCP_ESTABLISHED;
     // The peer's socket: its own end is the peer's address, its other end ours.
     inet_diag_sockid &id = query.request.id;
     id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
@@ -103,7 +107,11 @@ qint64 peerUser(const sockaddr_storage &peer, const sockaddr_storage &local)
             if (message->nlmsg_type != SOCK_DIAG_BY_FAMILY
                 || message->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg)))
                 break;
+            // The lookup of one socket answers whatever it finds at that address, whatever its
+            // state: a listener on the peer's port, say, once the peer's socket is gone.
             const auto *socket = static_cast<const inet_diag_msg *>(NLMSG_DATA(message));
+            if (socket->idiag_state != TCP_ESTABLISHED || socket->idiag_inode == 0)
+                break;
             user = socket->idiag_uid;
         }
     }
@@ -155,13 +163,18 @@ QString ConnectionBudget::peerHolder(qintptr socketDescriptor)
         || ::getsockname(socket, reinterpret_cast<sockaddr *>(&local), &localLength) != 0
         || (peer.ss_family != AF_INET && peer.ss_family != AF_INET6)
         || peer.ss_family != local.ss_family)
-        return QStringLiteral("address unknown");
+        return unknownUser();
     if (isLoopback(peer)) {
+        // Every local user shares loopback's addresses, and picks from 127.0.0.0/8 at will.
         const qint64 user = peerUser(peer, local);
-        if (user >= 0)
-            return QStringLiteral("user %1").arg(user);
+        return user >= 0 ? QStringLiteral("user %1").arg(user) : unknownUser();
     }
     return QStringLiteral("address %1").arg(peerAddress(socketDescriptor));
+}
+
+QString ConnectionBudget::unknownUser()
+{
+    return QStringLiteral("user unknown");
 }
 
 QString ConnectionBudget::peerAddress(qintptr socketDescriptor)

@@ -18,13 +18,13 @@ namespace Viroz {
 //
 // No one holder takes every place: each connection belongs to a holder (the user of the machine
 // whose socket is at the other end, which loopback's socket table tells, else the peer's
-// address), which may hold at most holderCap() places, so that the rest stays free for
-// newcomers. When all places are taken, a newcomer that holds fewer than the largest holder gets
-// the place of that holder's longest idle connection, which is closed. A holder that has no
-// place left for its newcomer (at its share, or the largest when all are taken) gives it the
-// place of its own longest idle connection but its kNewestKept newest, whose places stay theirs:
-// a flood of one client cannot keep out a new connection of another of the same user (its
-// sign-in), while a client of a few connections keeps every one. Thread-safe.
+// address; unknownUser() when neither can be told), which may hold at most holderCap() places, so
+// that the rest stays free for newcomers. When all places are taken, a newcomer that holds fewer
+// than the largest holder gets the place of that holder's longest idle connection, which is closed.
+// A holder that has no place left for its newcomer (at its share, or the largest when all are
+// taken) gives it the place of its own longest idle connection but its kNewestKept newest, whose
+// places stay theirs: a flood of one client cannot keep out a new connection of another of the same
+// user (its sign-in), while a client of a few connections keeps every one. Thread-safe.
 class ConnectionBudget
 {
 public:
@@ -63,8 +63,14 @@ public:
     static int capFor(qint64 openFileLimit);
 
     // Who holds the connection of socketDescriptor: "user N" for a loopback peer whose socket
-    // user N owns, else "address A" for its peer's address A.
+    // user N owns, unknownUser() for one whose user cannot be told, else "address A" for its
+    // peer's address A.
     static QString peerHolder(qintptr socketDescriptor);
+    // The one holder of every peer whose user cannot be told: a loopback peer whose socket is no
+    // longer connected or no longer any process's (one that sent its request and closed at
+    // once), or that the kernel does not answer for, and a peer of no address. So it never counts
+    // against a real user's share, and shares what it is given with every other such peer.
+    static QString unknownUser();
     // The address of the peer of socketDescriptor, as text; empty when it cannot be told.
     static QString peerAddress(qintptr socketDescriptor);
 

@@ -294,11 +294,24 @@ void HttpRequestReader::endHead()
 {
     QVector<QByteArray> lengths;
     QVector<QByteArray> codings;
+    int hosts = 0;
     for (const Field &field : qAsConst(m_fields)) {
         if (field.name.compare("Content-Length", Qt::CaseInsensitive) == 0)
             lengths.append(field.value);
         else if (field.name.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
             codings.append(field.value);
+        else if (field.name.compare("Host", Qt::CaseInsensitive) == 0)
+            ++hosts;
+    }
+    // The site a request is for is read one way only, as its framing is: of two Hosts, a proxy
+    // in front could route it by the one this server does not read. HTTP/1.1 always names it.
+    if (hosts > 1) {
+        fail(400, QStringLiteral("请求错误：Host 请求头不能出现多次"));
+        return;
+    }
+    if (hosts == 0 && m_version == "HTTP/1.1") {
+        fail(400, QStringLiteral("请求错误：HTTP/1.1 请求须有 Host 请求头"));
+        return;
     }
     if (!lengths.isEmpty() && !codings.isEmpty()) {
         fail(400, QStringLiteral("请求错误：Content-Length 与 Transfer-Encoding 不能同时出现"));

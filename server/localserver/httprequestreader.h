@@ -13,13 +13,14 @@ int hexDigitValue(char c);
 // pieces of any size, and framed one way only: a message that a proxy in front could read
 // another way (and so find another request hidden in its body, or take the start of the next
 // one for its body) is refused at the line that makes it so, never guessed at. Lines end with
-// CRLF; a header line has no whitespace before its colon and is never folded; a body is framed
-// by one Content-Length in decimal digits or by chunks (Transfer-Encoding: chunked, alone, on
-// HTTP/1.1), never both; a chunk's size is hexadecimal digits (then its extensions, which are
-// ignored) and its data is followed by CRLF; a request with neither has no body, whatever its
-// method. What it holds stays bounded: a head of kMaxHeadBytes and kMaxHeaderLines header lines
-// (the trailer section after chunks alike), a line of a chunked body's framing of kMaxHeadBytes,
-// and the body's limit, given once the head has been screened.
+// CRLF; a header line has no whitespace before its colon and is never folded; Host comes once
+// (at most once on HTTP/1.0); a body is framed by one Content-Length in decimal digits or by
+// chunks (Transfer-Encoding: chunked, alone, on HTTP/1.1), never both; a chunk's size is
+// hexadecimal digits (then its extensions, which are ignored) and its data is followed by CRLF;
+// a request with neither has no body, whatever its method. What it holds stays bounded: a head of
+// kMaxHeadBytes and kMaxHeaderLines header lines (the trailer section after chunks alike), a line
+// of a chunked body's framing of kMaxHeadBytes, and the body's limit, given once the head has been
+// screened.
 class HttpRequestReader
 {
 public:

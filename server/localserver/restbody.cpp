@@ -2,8 +2,10 @@
 
 #include "localserver/httprequestreader.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QVector>
 
 namespace Viroz {
 
@@ -46,6 +48,49 @@ bool decodeFormPart(const QByteArray &part, int offset, QString *text, QString *
     return true;
 }
 
+// The members of every object in value, however deep; without recursion, as deep as the reader
+// goes on a worker's small stack.
+qsizetype memberCount(const QJsonValue &value)
+{
+    qsizetype members = 0;
+    QVector<QJsonValue> pending { value };
+    while (!pending.isEmpty()) {
+        const QJsonValue next = pending.takeLast();
+        if (next.isObject()) {
+            const QJsonObject object = next.toObject();
+            members += object.size();
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+                pending.append(it.value());
+        } else if (next.isArray()) {
+            const QJsonArray array = next.toArray();
+            for (const QJsonValue &element : array)
+                pending.append(element);
+        }
+    }
+    return members;
+}
+
+// The colons outside strings of JSON text that was read: one for each member of each object.
+qsizetype memberSeparators(const QByteArray &json)
+{
+    qsizetype colons = 0;
+    bool inString = false;
+    for (int i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ':') {
+            ++colons;
+        }
+    }
+    return colons;
+}
+
 } // namespace
 
 RestBody RestBody::read(Content content, const QByteArray &contentType, const QByteArray &body)
@@ -82,6 +127,10 @@ RestBody RestBody::read(Content content, const QByteArray &contentType, const QB
                             .arg(error.errorString());
     } else if (!document.isObject()) {
         read.m_reason = QStringLiteral("请求体不是 JSON 对象");
+    } else if (memberCount(document.object()) != memberSeparators(body)) {
+        // The reader keeps the last member of a name: a key sent twice would be read one way
+        // here and perhaps the other way by whatever checked the body before.
+        read.m_reason = QStringLiteral("请求体的同一 JSON 对象中有重复的键");
     } else {
         read.m_status = 0;
         read.m_json = document.object();

@@ -5,6 +5,7 @@
 #include "core/tc_des.h"
 #include "core/tracelog.h"
 #include "localserver/authorizationpages.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/localserver.h"
 #include "localserver/restbody.h"
 #include "localserver/serverkeys.h"
@@ -494,7 +495,10 @@ bool RestService::makeRoom(IssueOrders &orders, const QString &device, const QSt
         if (held == 0)
             orders.strangers.erase(own);
     }
-    if (held >= std::max<size_t>(1, total / 2))
+    // The peers whose user cannot be told may be anybody: together they get a small share.
+    const size_t shareBound = std::max<size_t>(
+        1, total / (holder == ConnectionBudget::unknownUser() ? kUnknownUserPart : 2));
+    if (held >= shareBound)
         return false;
     if (orders.strangersHeld < total)
         return true;

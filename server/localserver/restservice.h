@@ -65,7 +65,8 @@ struct RestServiceConfig
     int sessionsPerAccount = 16;
     int tokensPerAccount = 64; // access tokens
     // What devices that no account signed in on may hold at once, all together, those of one
-    // holder (machine user or address) at most half of it: beyond its share, a holder's
+    // holder (machine user or address) at most half of it, and those of peers whose user
+    // cannot be told a small part (RestService::kUnknownUserPart): beyond its share, a holder's
     // newcomer is refused rather than someone else's token ended, and once all are taken, a
     // holder that holds fewer takes the oldest of the one holding the most, so that a stranger's
     // flood never refuses the owner's new device. Each device an account signed in on holds a
@@ -98,9 +99,10 @@ struct RestServiceConfig
 //   every session and token of the account;
 // - the devices no account signed in on hold at most clientTokens client tokens and scanTokens
 //   scan tokens together, shared out by holder as wrong passwords are counted (shareOf()): one
-//   holder at most half, beyond which it is refused, and once all are taken a smaller holder
-//   takes the largest one's oldest; each device an account signed in on (a known device) keeps a
-//   few of its own whatever the others hold;
+//   holder at most half (the peers whose user cannot be told, one holder, a sixteenth), beyond
+//   which it is refused, and once all are taken a smaller holder takes the largest one's
+//   oldest; each device an account signed in on (a known device) keeps a few of its own
+//   whatever the others hold;
 // - the devices (GUIDs) an account signed in on lately are known devices of the account, kept
 //   with it in the data (the latest kKnownDevicesPerAccount), so that a restart leaves the
 //   owner's device what it had;
@@ -168,6 +170,9 @@ public:
     // Live tokens a known device holds of its own: its oldest go first.
     static constexpr int kClientTokensPerKnownDevice = 16;
     static constexpr int kScanTokensPerKnownDevice = 4;
+    // The part of clientTokens and of scanTokens that the peers whose user cannot be told hold
+    // at most, all of them together: a sixteenth.
+    static constexpr int kUnknownUserPart = 16;
     static constexpr int kMaxGuidLength = 64;
     // Hexadecimal digits of a device's digest that name it in the log.
     static constexpr int kDeviceNameLength = 8;
@@ -281,8 +286,9 @@ private:
     // Makes room in orders for one more secret of device asked by holder, kept in map: drops
     // from the front those gone or no longer live (isLive), and a known device's own oldest
     // beyond perDevice. The other devices share their holder's share, at most half of
-    // strangersBound; once all of them together hold strangersBound, a smaller share takes the
-    // oldest of the largest. False when that leaves no room.
+    // strangersBound (of it, kUnknownUserPart for ConnectionBudget::unknownUser()); once all
+    // of them together hold strangersBound, a smaller share takes the oldest of the largest.
+    // False when that leaves no room.
     template<typename Map, typename Live>
     bool makeRoom(IssueOrders &orders, const QString &device, const QString &holder, Map &map,
         const Live &isLive, size_t strangersBound, size_t perDevice);

@@ -217,6 +217,16 @@ QJsonObject bodyOf(const QByteArray &answer)
     return QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
 }
 
+// The text of the field name in the "data" of a whole answer; empty when there is none.
+QString dataOf(const QByteArray &answer, const char *name)
+{
+    return bodyOf(answer)
+        .value(QStringLiteral("data"))
+        .toObject()
+        .value(QLatin1String(name))
+        .toString();
+}
+
 // Whether the server has neither answered nor closed the connection fd.
 bool stillWaiting(int fd)
 {
@@ -241,6 +251,8 @@ private slots:
     void boundsRequestHeads();
     void closesConnectionsWhoseHeadsDribble();
     void answersTheOwnerWhileAStrangerDribblesItsShare();
+    void leavesTheOwnerItsTokensBesidePeersThatCannotBeTold_data();
+    void leavesTheOwnerItsTokensBesidePeersThatCannotBeTold();
     void sharesWorkersOutBetweenHolders();
     void closesAConnectionItCannotRead();
     void answersOthersWhileHundredsHoldConnections_data();
@@ -563,18 +575,94 @@ void tst_HttpServer::answersTheOwnerWhileAStrangerDribblesItsShare()
         SignInRequest::password(
             TestKeys::server().publicPem(), RestService::demoPhone(), RestService::demoPassword()));
     QVERIFY2(signedIn.startsWith("HTTP/1.1 200"), signedIn.constData());
-    QVERIFY2(!bodyOf(signedIn)
-                  .value(QStringLiteral("data"))
-                  .toObject()
-                  .value(QStringLiteral("access_token"))
-                  .toString()
-                  .isEmpty(),
-        signedIn.constData());
+    QVERIFY2(!dataOf(signedIn, "access_token").isEmpty(), signedIn.constData());
     const QByteArray page = ask(
         port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QVERIFY2(page.startsWith("HTTP/1.1 200"), page.constData());
     everyFifth.stop();
     QVERIFY(std::all_of(stranger.cbegin(), stranger.cend(), stillWaiting));
+}
+
+void tst_HttpServer::leavesTheOwnerItsTokensBesidePeersThatCannotBeTold_data()
+{
+    QTest::addColumn<bool>("ownerIsRoot"); // as when the server runs as root
+    QTest::newRow("owner root") << true;
+    QTest::newRow("owner this test's user") << false;
+}
+
+// A stranger sends its requests on connections it closes at once, reading nothing: when the
+// server looks them up, the kernel names their sockets root's, whoever opened them. Thousands of
+// such requests for client tokens, for scan tokens and with wrong passwords leave the owner, root
+// or not, a client token, a scan token and a sign-in from a new device with its right password.
+void tst_HttpServer::leavesTheOwnerItsTokensBesidePeersThatCannotBeTold()
+{
+    QFETCH(bool, ownerIsRoot);
+    constexpr quint32 kStranger = 0x7f000003;
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // The stranger's connections, from an address of their own, are looked up once they have
+    // closed.
+    budget.setHolderLookup([ownerIsRoot](qintptr fd) {
+        if (ConnectionBudget::peerAddress(fd) == QHostAddress(kStranger).toString()) {
+            pollfd ended { int(fd), POLLRDHUP, 0 };
+            ::poll(&ended, 1, 60000);
+            return ConnectionBudget::peerHolder(fd);
+        }
+        return ownerIsRoot ? QStringLiteral("user 0") : ConnectionBudget::peerHolder(fd);
+    });
+    Viroz::RestServiceConfig config
+        = Viroz::RestServiceConfig::fromSettings(TestKeys::server().privatePem());
+    config.clientTokens = config.scanTokens = 256;
+    HttpServer server(config);
+    QVERIFY(server.start({ 0 }));
+    const quint16 port = server.ports().value(0);
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 60000);
+    const QByteArray publicKey = TestKeys::server().publicPem();
+    const auto scanTokenRequest = [](const QString &clientToken) -> QByteArray {
+        const QByteArray body = R"({"time":"1","unionCode":"u","type":1})";
+        return "POST /user/account/getAccountScanToken HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+               "Content-Type: application/json\r\nAuthorization: Bearer "
+            + clientToken.toUtf8() + "\r\nConnection: close\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    };
+    // The stranger asks for its scan tokens with a client token of a device of its own.
+    const QString strangersClient = dataOf(
+        answerOf(port, SignInRequest::clientCredentials(publicKey, QStringLiteral("stranger"))),
+        "access_token");
+    QVERIFY(!strangersClient.isEmpty());
+
+    const QVector<QPair<QByteArray, int>> floods {
+        { SignInRequest::clientCredentials(publicKey, QStringLiteral("stranger")), 1000 },
+        { scanTokenRequest(strangersClient), 1000 },
+        { SignInRequest::password(publicKey, RestService::demoPhone(), QStringLiteral("guess")),
+            300 },
+    };
+    for (const auto &flood : floods) {
+        for (int i = 0; i < flood.second; ++i) {
+            const int fd = connectTo(port, kStranger);
+            QVERIFY(fd >= 0);
+            const ssize_t sent
+                = ::send(fd, flood.first.constData(), size_t(flood.first.size()), MSG_NOSIGNAL);
+            ::close(fd);
+            QCOMPARE(sent, ssize_t(flood.first.size()));
+        }
+    }
+    // Accepted after all of them, in the order they came: once it is answered, each of them has
+    // been looked up and holds its place until its request is answered.
+    const QByteArray page = ask(
+        port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QVERIFY2(page.startsWith("HTTP/1.1 200"), page.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(budget.inUse(), 0, 300000);
+
+    const QString client = dataOf(
+        answerOf(port, SignInRequest::clientCredentials(publicKey, QStringLiteral("owner-new"))),
+        "access_token");
+    QVERIFY(!client.isEmpty());
+    const QByteArray scan = answerOf(port, scanTokenRequest(client));
+    QVERIFY2(!dataOf(scan, "token").isEmpty(), scan.constData());
+    const QByteArray signedIn = answerOf(port,
+        SignInRequest::password(publicKey, RestService::demoPhone(), RestService::demoPassword()));
+    QVERIFY2(!dataOf(signedIn, "access_token").isEmpty(), signedIn.constData());
 }
 
 // The workers go to the holders in turn: with a stranger's requests each taking a minute to
@@ -820,13 +908,13 @@ void tst_HttpServer::refusesBodiesItDoesNotRead()
 
 void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
 {
-    QTest::addColumn<QByteArray>("line"); // the request line
+    QTest::addColumn<QByteArray>("line"); // the request line, and its Host line if any
     QTest::addColumn<QByteArray>("head"); // after the common header lines, up to the empty line
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("reason"); // the answer's "msg"
 
-    const QByteArray post = "POST /market/stockDraught HTTP/1.1";
+    const QByteArray post = "POST /market/stockDraught HTTP/1.1\r\nHost: 127.0.0.1";
     const QString ok = QStringLiteral("ok");
     const QString notDecimal = QStringLiteral("请求错误：Content-Length 必须是十进制数字");
     QTest::newRow("one length") << post << QByteArray("Content-Length: 2\r\n") << QByteArray("{}")
@@ -859,8 +947,9 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
         << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
         << QStringLiteral("请求错误：Transfer-Encoding 只能是 chunked");
     QTest::newRow("a version it does not read")
-        << QByteArray("POST /market/stockDraught HTTP/9.9") << QByteArray("Content-Length: 2\r\n")
-        << QByteArray("{}") << 400 << QStringLiteral("请求错误：请求行或请求头格式错误");
+        << QByteArray("POST /market/stockDraught HTTP/9.9\r\nHost: 127.0.0.1")
+        << QByteArray("Content-Length: 2\r\n") << QByteArray("{}") << 400
+        << QStringLiteral("请求错误：请求行或请求头格式错误");
 
     // Chunks as HTTP/1.1 frames them, and nothing else.
     const QByteArray chunked = "Transfer-Encoding: chunked\r\n";
@@ -877,9 +966,10 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
     // Once a wait for a deadline: refused as soon as the line is whole.
     QTest::newRow("a chunk size below zero")
         << post << chunked << QByteArray("-5\r\n") << 400 << chunkSize;
-    QTest::newRow("chunks on HTTP/1.0") << QByteArray("POST /market/stockDraught HTTP/1.0")
-                                        << chunked << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
-                                        << QStringLiteral("请求错误：HTTP/1.0 请求不能分块传输");
+    QTest::newRow("chunks on HTTP/1.0")
+        << QByteArray("POST /market/stockDraught HTTP/1.0\r\nHost: 127.0.0.1") << chunked
+        << QByteArray("2\r\n{}\r\n0\r\n\r\n") << 400
+        << QStringLiteral("请求错误：HTTP/1.0 请求不能分块传输");
 
     // Header lines as HTTP/1.1 writes them: one reader's length is no other's.
     const QString beforeColon = QStringLiteral("请求错误：请求头名称与冒号之间不能有空白");
@@ -894,6 +984,21 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay_data()
     QTest::newRow("a line ended by LF alone")
         << post << QByteArray("Content-Length: 2\n") << QByteArray("{}") << 400
         << QStringLiteral("请求错误：每行须以 CRLF 结束");
+
+    // One site, named once: a proxy in front could route by a Host this server does not read.
+    const QByteArray length = "Content-Length: 2\r\n";
+    QTest::newRow("no Host") << QByteArray("POST /market/stockDraught HTTP/1.1") << length
+                             << QByteArray("{}") << 400
+                             << QStringLiteral("请求错误：HTTP/1.1 请求须有 Host 请求头");
+    QTest::newRow("two Hosts") << post << QByteArray("Host: elsewhere.example\r\n" + length)
+                               << QByteArray("{}") << 400
+                               << QStringLiteral("请求错误：Host 请求头不能出现多次");
+    QTest::newRow("two Hosts on HTTP/1.0")
+        << QByteArray("POST /market/stockDraught HTTP/1.0\r\nHost: 127.0.0.1")
+        << QByteArray("host: 127.0.0.1\r\n" + length) << QByteArray("{}") << 400
+        << QStringLiteral("请求错误：Host 请求头不能出现多次");
+    QTest::newRow("no Host on HTTP/1.0") << QByteArray("POST /market/stockDraught HTTP/1.0")
+                                         << length << QByteArray("{}") << 200 << ok;
 }
 
 // A body the server could read more than one way, or not at all, is refused with 400 and the
@@ -914,8 +1019,7 @@ void tst_HttpServer::refusesFramingItCannotReadOneWay()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
     QVERIFY(socket.waitForConnected(60000));
-    socket.write(line
-        + "\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nConnection: close\r\n" + head
+    socket.write(line + "\r\nContent-Type: application/json\r\nConnection: close\r\n" + head
         + "\r\n" + body);
     const QByteArray answer = answerUntilClosed(socket);
     const int headEnd = answer.indexOf("\r\n\r\n");

@@ -43,6 +43,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Viroz;
@@ -298,6 +299,8 @@ private slots:
     void boundsTheWorkOfARequest();
     void dropsSubscriptionsOfUnknownCodes();
     void refusesConnectionsBeyondTheCap();
+    void tellsAPeersUserOnlyWhileItsSocketIsConnected_data();
+    void tellsAPeersUserOnlyWhileItsSocketIsConnected();
     void keepsPlacesForOtherClients();
     void keepsPlacesForANewcomerOfAFullHolder();
     void keepsConnectionsWithinTheirMemoryBudget_data();
@@ -905,21 +908,55 @@ void TestLocalServer::refusesConnectionsBeyondTheCap()
     QCOMPARE(next.nextFunction(), QStringLiteral("heartbeat"));
 }
 
+void TestLocalServer::tellsAPeersUserOnlyWhileItsSocketIsConnected_data()
+{
+    QTest::addColumn<bool>("closes"); // having sent a request, before it is looked up
+    QTest::addColumn<bool>("resets"); // with a reset rather than its close
+    QTest::newRow("connected") << false << false;
+    QTest::newRow("sent and closed") << true << false;
+    QTest::newRow("sent and reset") << true << true;
+}
+
+// The socket table tells the users of loopback peers apart, but only by a socket still connected
+// and still its process's: the kernel names one closed by its process (left to finish on its
+// own, then in TIME-WAIT) root's, whoever opened it. A peer that has gone is nobody's.
+void TestLocalServer::tellsAPeersUserOnlyWhileItsSocketIsConnected()
+{
+    QFETCH(bool, closes);
+    QFETCH(bool, resets);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto closePeer = qScopeGuard([&peer] {
+        if (peer >= 0)
+            ::close(peer);
+    });
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listener.serverPort());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    QVERIFY(listener.waitForNewConnection(60000));
+    const std::unique_ptr<QTcpSocket> accepted(listener.nextPendingConnection());
+    if (closes) {
+        QCOMPARE(::send(peer, "GET", 3, MSG_NOSIGNAL), ssize_t(3));
+        const linger atOnce { 1, 0 };
+        if (resets)
+            QCOMPARE(::setsockopt(peer, SOL_SOCKET, SO_LINGER, &atOnce, sizeof atOnce), 0);
+        ::close(std::exchange(peer, -1));
+        // Looked up once its end has come.
+        pollfd ended { int(accepted->socketDescriptor()), POLLRDHUP, 0 };
+        QCOMPARE(::poll(&ended, 1, 60000), 1);
+    }
+    QCOMPARE(ConnectionBudget::peerHolder(accepted->socketDescriptor()),
+        closes ? ConnectionBudget::unknownUser() : QStringLiteral("user %1").arg(::getuid()));
+}
+
 // One client (a user of the machine, here an address) cannot take every place: it gets its
 // share of the cap, and once every place is taken a newcomer that holds fewer gets the place of
 // that client's longest idle connection, TCP or HTTP alike.
 void TestLocalServer::keepsPlacesForOtherClients()
 {
-    // The socket table tells the users of loopback peers apart.
-    QTcpServer listener;
-    QVERIFY(listener.listen(QHostAddress::LocalHost));
-    QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, listener.serverPort());
-    QVERIFY(listener.waitForNewConnection(60000));
-    const std::unique_ptr<QTcpSocket> accepted(listener.nextPendingConnection());
-    QCOMPARE(ConnectionBudget::peerHolder(accepted->socketDescriptor()),
-        QStringLiteral("user %1").arg(::getuid()));
-
     ConnectionBudget &budget = ConnectionBudget::process();
     const auto restore = qScopeGuard([&budget] {
         budget.setCap(0);

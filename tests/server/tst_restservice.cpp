@@ -11,6 +11,7 @@
 #include "core/tc_des.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/attemptthrottle.h"
+#include "localserver/connectionbudget.h"
 #include "localserver/localserver.h"
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
@@ -988,6 +989,16 @@ void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
         << false << json << QByteArray(R"({"pageNo":-})") << 400 << QStringLiteral("参数错误");
     QTest::newRow("a number beyond any double")
         << false << json << QByteArray(R"({"pageNo":1e999})") << 400 << QStringLiteral("参数错误");
+    // Read by its last, a key sent twice could be checked by its first before it came here.
+    const QString twice = QStringLiteral("请求体的同一 JSON 对象中有重复的键");
+    QTest::newRow("a key twice") << false << json
+                                 << QByteArray(R"({"pageNo":1,"pageSize":20,"pageNo":2})") << 400
+                                 << twice;
+    QTest::newRow("a key twice, once escaped")
+        << false << json << QByteArray(R"({"phoneNum":"1","phone\u004eum":"2"})") << 400 << twice;
+    QTest::newRow("a key twice in a nested object")
+        << false << json << QByteArray(R"({"codes":[{"code":"600000","code":"000001"}]})") << 400
+        << twice;
     QTest::newRow("a form where JSON is taken")
         << false << form << QByteArray("pageNo=1") << 415
         << QStringLiteral("不支持的请求格式，请以 JSON 发送");
@@ -1011,6 +1022,9 @@ void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
                                          << QByteArray("{}") << 200 << QString();
     QTest::newRow("JSON without a content type")
         << false << QByteArray() << QByteArray(R"({"pageNo":1})") << 200 << QString();
+    QTest::newRow("one key in two objects, and colons and quotes in texts")
+        << false << json << QByteArray(R"({"a":{"k":"x:\":"},"b":[{"k":":"}],"k":"{\"k\":1}"})")
+        << 200 << QString();
     QTest::newRow("a form") << true << form << QByteArray("grant_type=client_credentials&GUID=%41")
                             << 200 << QString();
     QTest::newRow("a form without a content type")
@@ -1617,11 +1631,12 @@ void tst_RestService::strangersLeaveTheOwnersNewDeviceItsTokens_data()
 // as wrong passwords are counted: a stranger that took its whole share, or strangers that took
 // all there is together, leave the owner's new device its client token and its scan token, and
 // so its sign-in by QR code and by SMS. Beyond its share a holder is refused; once all are
-// taken, a smaller share takes the oldest of the largest, and nothing else ends.
+// taken, a smaller share takes the oldest of the largest, and nothing else ends. The peers whose
+// user cannot be told, who may be anybody, share a small part.
 void tst_RestService::strangersLeaveTheOwnersNewDeviceItsTokens()
 {
     QFETCH(bool, scans);
-    constexpr int kPool = 16;
+    constexpr int kPool = 32;
     Stand stand(nullptr, [scans](RestServiceConfig &config) {
         (scans ? config.scanTokens : config.clientTokens) = kPool;
     });
@@ -1685,6 +1700,8 @@ void tst_RestService::strangersLeaveTheOwnersNewDeviceItsTokens()
         return taken;
     };
 
+    const QStringList unknown = takeAll(ConnectionBudget::unknownUser());
+    QCOMPARE(unknown.size(), kPool / RestService::kUnknownUserPart);
     const QStringList stranger = takeAll(QStringLiteral("user 1001"));
     QCOMPARE(stranger.size(), kPool / 2);
     QVERIFY(ownerSignsIn(QStringLiteral("new-1")));
@@ -1695,11 +1712,11 @@ void tst_RestService::strangersLeaveTheOwnersNewDeviceItsTokens()
     const auto live = [&isLive](const QStringList &tokens) {
         return int(std::count_if(tokens.cbegin(), tokens.cend(), isLive));
     };
-    QCOMPARE(live(stranger) + live(another) + ownersTaken, kPool);
+    QCOMPARE(live(unknown) + live(stranger) + live(another) + ownersTaken, kPool);
     QVERIFY2(std::abs(live(stranger) - live(another)) <= 1,
         qPrintable(QStringLiteral("%1 and %2").arg(live(stranger)).arg(live(another))));
     QVERIFY(ownerSignsIn(QStringLiteral("new-2")));
-    QCOMPARE(live(stranger) + live(another) + ownersTaken, kPool);
+    QCOMPARE(live(unknown) + live(stranger) + live(another) + ownersTaken, kPool);
     // Only the oldest of the strangers' ended.
     QVERIFY(isLive(stranger.last()) && isLive(another.last()));
     for (int i = 1; i < stranger.size(); ++i)
