@@ -2,7 +2,7 @@
 // mouse: the left bar, a function code typed over the page, F6, a code chosen in the search's
 // pop-up, back from the detail page and from the grid. The page shown asks once for its list and
 // its codes' pushes, whoever showed it, and shows the market moving from then on. Each board and
-// ranking code asks for its own list alone.
+// ranking code asks for its own list alone; F1 opens the trades of the shown code as it stands.
 
 #include "app/keyboardfairy.h"
 #include "app/livepagestesting.h"
@@ -1009,10 +1009,11 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
     QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
 }
 
-// F1 on the detail page of a watched stock opens its trades with one snapshot request; Escape
-// goes straight back to the detail page: no other page comes on screen on the way, taking its
-// codes' pushes and letting them go again. The detail page is made before the watch-list page,
-// which then stands next to the trades in the window's pages.
+// F1 on the detail page of a watched stock opens its trades from the quote the page shows: the
+// trades asked once, no snapshot, and the code stays subscribed, neither let go with the page nor
+// taken up again by the trades. Escape goes straight back to the detail page: no other page comes
+// on screen on the way, taking its codes' pushes and letting them go again. The detail page is
+// made before the watch-list page, which then stands next to the trades in the window's pages.
 void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
 {
     MainWindow &w = *m_window;
@@ -1033,10 +1034,16 @@ void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
     QVERIFY(trades);
     QCOMPARE(w.pageStack()->currentWidget(), trades);
     QTRY_VERIFY_WITH_TIMEOUT(!trades->trades().isEmpty(), TIMEOUT);
-    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { code }) >= 1, TIMEOUT);
+    QVERIFY(m_session.settleRequests());
+    QVERIFY(subscriptionsSettled());
     m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getQuote"), { code }), 1);
+    QCOMPARE(asked(QStringLiteral("getTick")), 1);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { code }), 0);
+    QCOMPARE(subscribedSinceMark().value(code), 0);
+    QCOMPARE(subscribedSinceMark(true).value(code), 0);
     QCOMPARE(SubscribeManager::instance()->codesOf(trades), QStringList { code });
+    // The detail page behind holds nothing.
+    QVERIFY(SubscribeManager::instance()->codesOf(detail).isEmpty());
 
     QVERIFY(markWhenSettled());
     press(QStringLiteral("Escape"));
