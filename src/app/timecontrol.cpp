@@ -1,7 +1,9 @@
 #include "timecontrol.h"
 
+#include "core/chinatime.h"
+#include "core/marketclock.h"
+
 #include <QDateTime>
-#include <QTimeZone>
 #include <QTimer>
 
 namespace Viroz {
@@ -62,8 +64,9 @@ int TimeControl::getServerTime() const
 
 QString TimeControl::displayText() const
 {
-    static const QTimeZone china(8 * 3600);
-    return QDateTime::fromSecsSinceEpoch(getServerTime(), china)
+    // The market's time, as every page's "today" reads it: a replaying server keeps the time of
+    // day while its trades are of the replayed morning.
+    return ChinaTime::fromSecsSinceEpoch(MarketClock::secondsAt(getServerTime()))
         .toString(QStringLiteral("hh:mm:ss"));
 }
 

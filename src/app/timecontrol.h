@@ -11,7 +11,7 @@ namespace Viroz {
 
 // The server clock of the main window's bottom bar: set from the server's time, it runs on the
 // machine's monotonic clock (so a change of the machine's own clock does not move it) and shows
-// China time, whatever the machine's zone.
+// the market's moment by it (MarketClock) in China time, whatever the machine's zone.
 class TimeControl : public QLabel
 {
     Q_OBJECT
@@ -38,7 +38,8 @@ public:
     // Seconds since 1970-01-01 UTC as the server counts them; the machine's time until the
     // first setServerTime.
     int getServerTime() const;
-    // "hh:mm:ss" of the server time in China.
+    // "hh:mm:ss" in China of the market's moment: the server's time, or the moment a replaying
+    // server's pushes carry while they stand elsewhere in its day.
     QString displayText() const;
     // Milliseconds until the server time begins its next second, when the text turns.
     int msUntilNextSecond() const;

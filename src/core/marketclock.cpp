@@ -60,7 +60,11 @@ void followPushed(qint64 quoteSeconds)
 
 qint64 seconds()
 {
-    const qint64 server = serverSeconds();
+    return secondsAt(serverSeconds());
+}
+
+qint64 secondsAt(qint64 server)
+{
     const Pushed &p = pushed();
     // Only a moment of the server's day: pushes of another are a suspended security's, or a
     // test's server moving to a day of its own.

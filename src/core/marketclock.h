@@ -35,6 +35,9 @@ void followPushed(qint64 quoteSeconds);
 // The market's moment: the server's clock, or the latest pushed moment where that stands
 // elsewhere in the server's day.
 qint64 seconds();
+// The market's moment while the server's clock reads serverSeconds, by the same rule: for the
+// clock that keeps the server's time and shows the market's.
+qint64 secondsAt(qint64 serverSeconds);
 // The moment as a China-time date and time.
 QDateTime now();
 // The market's today.

@@ -161,9 +161,7 @@ void quoteTexts(RDQuoteSortDesc &r, bool named, const QuoteFigures *before = nul
 void wireTexts(RDQuoteSortDesc &r)
 {
     r.netMoneyText = netMoneyText(r);
-    r.turnoverZText = percentText(r.turnoverZ * 100);
-    if (r.turnoverZText == QLatin1String("0.00%") || r.turnoverZText == QLatin1String("-0.00%"))
-        r.turnoverZText = TEXT_MISSING;
+    r.turnoverZText = ListFormat::turnoverZText(r.turnoverZ);
     r.sealAmountText
         = readsZero(r.sealAmount) ? TEXT_MISSING : DisplayRules::amountText(double(r.sealAmount));
     r.sealVolumeRatioText

@@ -112,7 +112,7 @@ void RDQuoteSortDescModel::caculate()
     chgValueText = priced ? f2(now - preClose) : TEXT_MISSING;
 
     // A speed and a money flow are of trades: the call auction's indicative price has none. The
-    // turnover is a share of the day's volume, a percentage from the start of the day.
+    // turnovers are shares of the day's volume, from the start of the day.
     const bool hasTrades = traded();
     speedText = changePercentText(hasTrades, speed * 100);
 
@@ -122,8 +122,7 @@ void RDQuoteSortDescModel::caculate()
         = flowed() ? ListFormat::formatNetAmount(double(inflow) - double(outflow)) : TEXT_MISSING;
 
     turnoverText = percentTextZeroFixed(turnoverRate * 100);
-    turnoverZText = hasTrades ? missingIfZero(percentText(turnoverZ * 100), QStringLiteral("0.00%"))
-                              : TEXT_MISSING;
+    turnoverZText = ListFormat::turnoverZText(turnoverZ);
     volumeRatioText = missingIfZero(f2(volumeRatio), QStringLiteral("0.00"));
 
     if (isMissing(open))

@@ -102,6 +102,12 @@ QString priceColor(float price, float base)
     return price == 0 ? WidgetSkin::grey() : signColor(price, base);
 }
 
+QString turnoverZText(float rate)
+{
+    const QString text = percentText(rate * 100.0f);
+    return text == QLatin1String("0.00%") ? QStringLiteral("--") : text;
+}
+
 QString speedOrDash(bool traded, float speed)
 {
     return traded ? percentText(speed * 100.0f) : QStringLiteral("--");

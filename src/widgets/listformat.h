@@ -53,6 +53,11 @@ QString changeOrDash(float price, float base);
 QString percentOrDash(float price, float base);
 // The sign colour of a price against its base; the neutral grey without a price.
 QString priceColor(float price, float base);
+// A free-float turnover (换手Z), a ratio (0.0123 for 1.23 %), as every list writes it: percentText,
+// "--" where that reads "0.00%". It counts from the start of the day, the call auction's matching
+// volume with it: it waits for no trade.
+QString turnoverZText(float rate);
+
 // A change speed, a ratio (0.0123 for 1.23 %), as percentText; "--" until the day has traded
 // (traded false: no price, or the call auction's indicative one): a speed is of trades.
 QString speedOrDash(bool traded, float speed);

@@ -1,7 +1,8 @@
 // Every way to a list page against the local server, as a user takes it with the keyboard and the
 // mouse: the left bar, a function code typed over the page, F6, a code chosen in the search's
 // pop-up, back from the detail page and from the grid. The page shown asks once for its list and
-// its codes' pushes, whoever showed it, and shows the market moving from then on.
+// its codes' pushes, whoever showed it, and shows the market moving from then on. Each board and
+// ranking code asks for its own list alone; F1 opens the trades of the shown code as it stands.
 
 #include "app/keyboardfairy.h"
 #include "app/livepagestesting.h"
@@ -21,6 +22,8 @@
 #include <QKeySequence>
 #include <QSet>
 #include <QStandardItemModel>
+
+#include <algorithm>
 
 using namespace Viroz;
 using namespace LivePagesTesting;
@@ -73,6 +76,8 @@ private slots:
 
     void everyWayToAListPageShowsItLive_data();
     void everyWayToAListPageShowsItLive();
+    void boardCodeAsksForItsBoardAlone_data();
+    void boardCodeAsksForItsBoardAlone();
     void searchOpensASecurityWithOneOfEach_data();
     void searchOpensASecurityWithOneOfEach();
     void stockJustWatchedChartsAtItsFiguresOnF6_data();
@@ -107,6 +112,8 @@ private:
     QHash<QString, int> subscribedSinceMark(bool cancelled = false) const;
     // The functions of the replies the client took since the mark for one of the window ids.
     QStringList repliesSinceMark(const QSet<ulong> &windows) const;
+    // The market lists' requests since the mark, oldest first.
+    QList<RDQuoteSortReq> listsSinceMark() const;
 
     int m_repliesMark = 0;
 
@@ -334,6 +341,13 @@ QStringList tst_LivePagePaths::repliesSinceMark(const QSet<ulong> &windows) cons
     return functions;
 }
 
+QList<RDQuoteSortReq> tst_LivePagePaths::listsSinceMark() const
+{
+    const QString function = QStringLiteral("getPCQuoteSort");
+    const QList<RDQuoteSortReq> lists = m_session.requests<RDQuoteSortReq>(function);
+    return lists.mid(lists.size() - asked(function));
+}
+
 void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
 {
     QTest::addColumn<int>("page");
@@ -465,9 +479,7 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
         who.insert(
             QStringLiteral("linked window"), { home->portlet(PortletOther)->getStockCode() });
     }
-    const QList<RDQuoteSortReq> lists
-        = m_session.requests<RDQuoteSortReq>(QStringLiteral("getPCQuoteSort"));
-    const int listsBefore = int(lists.size()) - asked(QStringLiteral("getPCQuoteSort"));
+    const QList<RDQuoteSortReq> lists = listsSinceMark();
     for (const QString &need : qAsConst(needs)) {
         const int equals = need.lastIndexOf(QLatin1Char('='));
         const QString asking = need.left(equals);
@@ -479,8 +491,7 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
             // block of ten.
             const bool rankingBlock = asking.startsWith(QLatin1String("rankings "));
             const int set = asking.mid(asking.indexOf(QLatin1Char(' ')) + 1).toInt();
-            for (int i = listsBefore; i < lists.size(); ++i) {
-                const RDQuoteSortReq &request = lists.at(i);
+            for (const RDQuoteSortReq &request : lists) {
                 n += request.eSortSet == set
                         && (rankingBlock ? request.iCount == 10 : request.iCount >= 100)
                     ? 1
@@ -542,6 +553,91 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
     m_session.fixture.tcp.setFixedClock(later);
     refresh->start(300);
     QTRY_VERIFY_WITH_TIMEOUT(visibleTexts(figures) != before, TIMEOUT);
+}
+
+void tst_LivePagePaths::boardCodeAsksForItsBoardAlone_data()
+{
+    QTest::addColumn<QString>("code");
+    // The board set its requests name, and whether they are the nine ranking blocks or one page
+    // of the board's list.
+    QTest::addColumn<int>("set");
+    QTest::addColumn<bool>("rankings");
+    // The market centre's code typed first, whose list the page shows when the code comes; none:
+    // the home page.
+    QTest::addColumn<QString>("over");
+    const struct
+    {
+        const char *code;
+        int set;
+        bool rankings;
+        const char *over; // another board of the same tab
+    } codes[] = { { "61", 2, false, "62" }, { "62", 9, false, "61" }, { "63", 3, false, "61" },
+        { "64", 10, false, "61" }, { "65", 5, false, "61" }, { "66", 4, false, "61" },
+        { "67", 6, false, "61" }, { "85", 10, true, "88" }, { "88", 6, true, "85" } };
+    for (const auto &entry : codes) {
+        QTest::addRow("%s over the home page", entry.code)
+            << entry.code << entry.set << entry.rankings << QString();
+        QTest::addRow("%s over %s", entry.code, entry.over)
+            << entry.code << entry.set << entry.rankings << entry.over;
+    }
+    QTest::newRow("63 over the hot spots") << "63" << 3 << false << "69";
+    QTest::newRow("88 over the boards") << "88" << 6 << true << "60";
+}
+
+// A code that names a board of the market centre, or a board's rankings, asks for that board's
+// list alone, once, whatever the page showed: not first for the tab's own first board.
+void tst_LivePagePaths::boardCodeAsksForItsBoardAlone()
+{
+    QFETCH(QString, code);
+    QFETCH(int, set);
+    QFETCH(bool, rankings);
+    QFETCH(QString, over);
+    MainWindow &w = *m_window;
+    QVERIFY(settledOn(Page::Home));
+    const Page page = rankings ? Page::Rankings : Page::Boards;
+    if (!over.isEmpty()) {
+        QVERIFY(typeCode(over));
+        press(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.currentPage() == MainWindow::QuotePage && w.platePage()->container()->refresh(),
+            TIMEOUT);
+        // Its refresh would ask for that list again.
+        w.platePage()->container()->refresh()->stop();
+        QVERIFY(m_session.settleRequests());
+        m_session.waitForQuiet(800);
+    }
+
+    QVERIFY(markWhenSettled());
+    QVERIFY(typeCode(code));
+    press(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.currentPage() == MainWindow::QuotePage
+            && w.platePage()->container()->mode() == (rankings ? 4 : 1)
+            && w.platePage()->container()->currentBoardSet() == set,
+        TIMEOUT);
+    // The refresh runs, and is stopped at once: what is counted was asked for by the code.
+    QTimer *refresh = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((refresh = refreshOf(page)) && refresh->isActive(), TIMEOUT);
+    refresh->stop();
+    QVERIFY(m_session.settleRequests());
+    m_session.waitForQuiet(800);
+
+    // The market centre's: a page of at least a hundred rows or a ranking block of ten (the home
+    // page's tiles ask for seven).
+    QList<RDQuoteSortReq> lists = listsSinceMark();
+    lists.erase(std::remove_if(lists.begin(), lists.end(),
+                    [](const RDQuoteSortReq &request) {
+                        return request.iCount != 10 && request.iCount < 100;
+                    }),
+        lists.end());
+    QStringList named;
+    for (const RDQuoteSortReq &request : lists)
+        named.append(QStringLiteral("set %1, %2 rows").arg(request.eSortSet).arg(request.iCount));
+    const QString told = named.join(QStringLiteral("; "));
+    QVERIFY2(lists.size() == (rankings ? 9 : 1), qPrintable(told));
+    for (const RDQuoteSortReq &request : lists)
+        QVERIFY2(
+            request.eSortSet == set && (rankings ? request.iCount == 10 : request.iCount >= 100),
+            qPrintable(told));
 }
 
 // A security chosen in the code search: its snapshot, its trades and its pushes, each asked for
@@ -913,10 +1009,11 @@ void tst_LivePagePaths::signingInAsksOnceForEach()
     QCOMPARE(asked(QStringLiteral("getPCQuotePortfiliSort"), codesOfRows(home->myStocksView())), 1);
 }
 
-// F1 on the detail page of a watched stock opens its trades with one snapshot request; Escape
-// goes straight back to the detail page: no other page comes on screen on the way, taking its
-// codes' pushes and letting them go again. The detail page is made before the watch-list page,
-// which then stands next to the trades in the window's pages.
+// F1 on the detail page of a watched stock opens its trades from the quote the page shows: the
+// trades asked once, no snapshot, and the code stays subscribed, neither let go with the page nor
+// taken up again by the trades. Escape goes straight back to the detail page: no other page comes
+// on screen on the way, taking its codes' pushes and letting them go again. The detail page is
+// made before the watch-list page, which then stands next to the trades in the window's pages.
 void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
 {
     MainWindow &w = *m_window;
@@ -937,10 +1034,16 @@ void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
     QVERIFY(trades);
     QCOMPARE(w.pageStack()->currentWidget(), trades);
     QTRY_VERIFY_WITH_TIMEOUT(!trades->trades().isEmpty(), TIMEOUT);
-    QTRY_VERIFY_WITH_TIMEOUT(asked(QStringLiteral("getQuote"), { code }) >= 1, TIMEOUT);
+    QVERIFY(m_session.settleRequests());
+    QVERIFY(subscriptionsSettled());
     m_session.waitForQuiet(800);
-    QCOMPARE(asked(QStringLiteral("getQuote"), { code }), 1);
+    QCOMPARE(asked(QStringLiteral("getTick")), 1);
+    QCOMPARE(asked(QStringLiteral("getQuote"), { code }), 0);
+    QCOMPARE(subscribedSinceMark().value(code), 0);
+    QCOMPARE(subscribedSinceMark(true).value(code), 0);
     QCOMPARE(SubscribeManager::instance()->codesOf(trades), QStringList { code });
+    // The detail page behind holds nothing.
+    QVERIFY(SubscribeManager::instance()->codesOf(detail).isEmpty());
 
     QVERIFY(markWhenSettled());
     press(QStringLiteral("Escape"));

@@ -7,6 +7,9 @@
 #include "common/testcase.h"
 #include "core/constants.h"
 #include "core/marketclock.h"
+#include "ui/discover/bxcapitalpage.h"
+#include "ui/discover/finderpanel.h"
+#include "ui/discover/lgtview.h"
 #include "ui/market/arrangeview.h"
 
 using namespace Viroz;
@@ -34,13 +37,49 @@ private slots:
     void shownPageAsksAgainOncePerReconnection_data();
     void shownPageAsksAgainOncePerReconnection();
     void hotSpotChoiceSurvivesAReconnection();
+    void connectFlowsAskOnceAfterAnOutage();
     void pagesLeftBehindAskNothingOnAReconnection_data();
     void pagesLeftBehindAskNothingOnAReconnection();
     void newMarketDayMakesTheShownPageAskAgain_data();
     void newMarketDayMakesTheShownPageAskAgain();
     void everyPageShowsOneMarketAtTheDaysEdges_data();
     void everyPageShowsOneMarketAtTheDaysEdges();
+
+private:
+    // Each need (a function and the codes its requests name) asked since the mark at least
+    // once, on a busy machine after a quiet spell of the others too, then exactly once.
+    void eachAskedOnce(const QList<QPair<QString, QStringList>> &needs);
+    // No request since the mark sent twice, heartbeats apart.
+    void nothingAskedTwice();
 };
+
+void tst_LivePages::eachAskedOnce(const QList<QPair<QString, QStringList>> &needs)
+{
+    for (const auto &need : needs)
+        QTRY_VERIFY2_WITH_TIMEOUT(asked(need.first, need.second) >= 1,
+            qPrintable(need.first + QLatin1Char(' ') + need.second.join(QLatin1Char(','))),
+            TIMEOUT);
+    m_session.waitForQuiet(800);
+    for (const auto &need : needs)
+        QVERIFY2(asked(need.first, need.second) == 1,
+            qPrintable(QStringLiteral("%1 %2 asked %3 times")
+                           .arg(need.first, need.second.join(QLatin1Char(',')))
+                           .arg(asked(need.first, need.second))));
+}
+
+void tst_LivePages::nothingAskedTwice()
+{
+    QHash<QPair<QString, QByteArray>, int> sent;
+    for (int i = m_mark; i < m_session.records.size(); ++i) {
+        if (m_session.records.at(i).first != QLatin1String("heartbeat"))
+            ++sent[m_session.records.at(i)];
+    }
+    for (auto request = sent.cbegin(); request != sent.cend(); ++request) {
+        QVERIFY2(request.value() == 1,
+            qPrintable(
+                QStringLiteral("%1 asked %2 times").arg(request.key().first).arg(request.value())));
+    }
+}
 
 void tst_LivePages::shownPageAsksAgainOncePerReconnection_data()
 {
@@ -111,27 +150,11 @@ void tst_LivePages::shownPageAsksAgainOncePerReconnection()
         if (timer)
             timer->stop();
     }
-    // Each asked at least once (on a busy machine a chart box may ask after a quiet spell of
-    // the others), then nothing more.
-    for (const auto &need : qAsConst(needs))
-        QTRY_VERIFY_WITH_TIMEOUT(asked(need.first, need.second) >= 1, TIMEOUT);
-    m_session.waitForQuiet(800);
-    for (const auto &need : qAsConst(needs))
-        QVERIFY2(asked(need.first, need.second) == 1,
-            qPrintable(QStringLiteral("%1 %2 asked %3 times")
-                           .arg(need.first, need.second.join(QLatin1Char(',')))
-                           .arg(asked(need.first, need.second))));
+    eachAskedOnce(needs);
+    if (QTest::currentTestFailed())
+        return;
     // Nor anything else twice: the home page's plate and ranking tiles ask once each.
-    QHash<QPair<QString, QByteArray>, int> sent;
-    for (int i = m_mark; i < m_session.records.size(); ++i) {
-        if (m_session.records.at(i).first != QLatin1String("heartbeat"))
-            ++sent[m_session.records.at(i)];
-    }
-    for (auto request = sent.cbegin(); request != sent.cend(); ++request) {
-        QVERIFY2(request.value() == 1,
-            qPrintable(
-                QStringLiteral("%1 asked %2 times").arg(request.key().first).arg(request.value())));
-    }
+    nothingAskedTwice();
 }
 
 // The hot spots with the third plate and its second member chosen, the server stopped and started
@@ -174,14 +197,9 @@ void tst_LivePages::hotSpotChoiceSurvivesAReconnection()
     const QList<QPair<QString, QStringList>> needs = { { QStringLiteral("getPCQuoteSort"), {} },
         { QStringLiteral("getPCQuotePlateStockListSort"), { plate } },
         { QStringLiteral("getTrend"), { plate } }, { QStringLiteral("getTrend"), { member } } };
-    for (const auto &need : needs)
-        QTRY_VERIFY_WITH_TIMEOUT(asked(need.first, need.second) >= 1, TIMEOUT);
-    m_session.waitForQuiet(800);
-    for (const auto &need : needs)
-        QVERIFY2(asked(need.first, need.second) == 1,
-            qPrintable(QStringLiteral("%1 %2 asked %3 times")
-                           .arg(need.first, need.second.join(QLatin1Char(',')))
-                           .arg(asked(need.first, need.second))));
+    eachAskedOnce(needs);
+    if (QTest::currentTestFailed())
+        return;
     // No other plate's members.
     QCOMPARE(asked(QStringLiteral("getPCQuotePlateStockListSort")), 1);
 
@@ -193,6 +211,52 @@ void tst_LivePages::hotSpotChoiceSurvivesAReconnection()
     QCOMPARE(centre->hotStockChart()->code(), member);
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/hotspot-after-reconnection.png")));
+}
+
+// 陆股通 in view while the server is down for half a minute, its beats going on meanwhile: they
+// ask nothing while a connection is down (their requests would wait for it and go out together),
+// and once both are up again the page asks once for what it shows.
+void tst_LivePages::connectFlowsAskOnceAfterAnOutage()
+{
+    // The market trades at the server's moment: the page's beats ask while it does.
+    MarketClock::setSource([this] { return m_session.fixture.tcp.clock().unixTime(); });
+    const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+    MainWindow &w = *m_window;
+    SecCodeModel entry;
+    entry.code = QStringLiteral("15");
+    w.searchComplete(entry);
+    QVERIFY(w.finderPanel());
+    LGTView *page = w.finderPanel()->lgtView();
+    QVERIFY(page && page->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!page->needInit() && page->_todayIsWorkDay(), TIMEOUT);
+    QTimer *beat = page->requestTimer();
+    beat->stop();
+    m_session.waitForQuiet(800);
+    QVERIFY(markWhenSettled());
+
+    QVERIFY(reconnect([beat] {
+        // Four beats of eight seconds.
+        QSignalSpy beaten(beat, &QTimer::timeout);
+        beat->start(1);
+        QVERIFY(QTest::qWaitFor([&beaten] { return beaten.count() >= 4; }, TIMEOUT));
+        beat->stop();
+    }));
+    // The page's beats go on, stopped here from now: what is counted was asked for by the
+    // connections' coming.
+    const bool beating = beat->isActive();
+    beat->stop();
+    const QString index = page->capitalPage()->getStockCode();
+    // The top ten shown: no holdings ranking.
+    const QList<QPair<QString, QStringList>> needs = { { QStringLiteral("getHSHKCapitalFlowKline"),
+                                                           {} },
+        { QStringLiteral("getSHZHCapitalFlowTrend"), {} },
+        { QStringLiteral("getTrend"), { index } }, { QStringLiteral("getKLine"), { index } } };
+    eachAskedOnce(needs);
+    if (QTest::currentTestFailed())
+        return;
+    // Nor anything else twice.
+    nothingAskedTwice();
+    QVERIFY(beating);
 }
 
 void tst_LivePages::pagesLeftBehindAskNothingOnAReconnection_data()

@@ -4,8 +4,11 @@
 
 #include "app/heartbeatdevice.h"
 #include "app/mainwindow.h"
+#include "app/timecontrol.h"
 #include "cache/account.h"
 #include "cache/cachemanager.h"
+#include "core/chinatime.h"
+#include "core/marketclock.h"
 #include "domain/accountticket.h"
 #include "domain/trend.h"
 #include "login/sessionstart.h"
@@ -64,6 +67,7 @@ private slots:
     void gridHotkeysAndEscape();
     void pushesReachTheBarAndTheVisibleGrid();
     void gridShowsTheListItIsOpenedOn();
+    void clockReadsTheReplayedMoment();
 
 private:
     QTemporaryDir home;
@@ -226,6 +230,32 @@ void tst_MainWindowBar::gridShowsTheListItIsOpenedOn()
         window->closeMultiStockView();
     }
     QuoteManager::instance()->releaseWindow(markerWindow);
+}
+
+// At night a replaying server's clock keeps the time of day, standing on the day replayed, while
+// its pushes (the indices every subscription carries) carry the replayed market's moment: the
+// bottom bar's clock reads that moment, as the pages' market hours do.
+void tst_MainWindowBar::clockReadsTheReplayedMoment()
+{
+    const auto sessionClock = holdMarketClock(server);
+    // The application object's part: the market clock reads the window's server clock.
+    MarketClock::setSource([this] { return qint64(window->getServerTime()); });
+    const auto restore = qScopeGuard([this] {
+        MarketClock::setSource({});
+        window->requestServerTime();
+    });
+    const QDateTime night = ChinaTime::fromSecsSinceEpoch(
+        ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(20, 0)));
+    server.tcp.setFixedClock(LocalServer::replayAt(night, 3));
+    window->requestServerTime();
+    QTRY_VERIFY_WITH_TIMEOUT(window->getServerTime() >= night.toSecsSinceEpoch(), 60000);
+
+    const Fixtures::MarketClock later = LocalServer::replayAt(night.addSecs(30), 3);
+    server.tcp.setFixedClock(later);
+    const QString moment
+        = ChinaTime::fromSecsSinceEpoch(later.quoteTime()).toString(QStringLiteral("hh:mm:ss"));
+    QVERIFY(!moment.startsWith(QStringLiteral("20:")));
+    QTRY_COMPARE_WITH_TIMEOUT(window->timeControl()->text(), moment, 60000);
 }
 
 QTEST_MAIN(tst_MainWindowBar)

@@ -1,6 +1,9 @@
 #include "app/timecontrol.h"
 #include "common/testcase.h"
+#include "core/chinatime.h"
+#include "core/marketclock.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Viroz;
@@ -16,6 +19,8 @@ private slots:
     void turnsWithTheServersSecond();
     void keepsUpWithTheMarketsTimes_data();
     void keepsUpWithTheMarketsTimes();
+    void showsTheMarketsMoment_data();
+    void showsTheMarketsMoment();
 };
 
 void tst_TimeControl::runsOnTheMonotonicClockFromTheServersTime()
@@ -105,6 +110,36 @@ void tst_TimeControl::keepsUpWithTheMarketsTimes()
     monotonic += 1000;
     clock.keepUpWith(1597283400);
     QVERIFY(clock.getServerTime() >= 1597283402);
+}
+
+void tst_TimeControl::showsTheMarketsMoment_data()
+{
+    QTest::addColumn<QTime>("pushed"); // China time of a push that day; invalid: none
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no push") << QTime() << QStringLiteral("20:00:00");
+    QTest::newRow("a live push a second behind") << QTime(19, 59, 59) << QStringLiteral("20:00:00");
+    QTest::newRow("a replayed morning's push") << QTime(10, 30, 30) << QStringLiteral("10:30:30");
+}
+
+// A server replaying a day at night keeps the time of day while its pushes carry the replayed
+// market's moment: the clock shows that moment, as every page's "today" reads it, until the
+// pushes stop.
+void tst_TimeControl::showsTheMarketsMoment()
+{
+    QFETCH(QTime, pushed);
+    const QDate day(2020, 8, 13);
+    qint64 monotonic = 0;
+    TimeControl clock(nullptr, [&] { return monotonic; });
+    clock.setServerTime(ChinaTime::toSecsSinceEpoch(day, QTime(20, 0)));
+    // The market clock reads this clock, as it reads the main window's.
+    MarketClock::setSource([&clock] { return qint64(clock.getServerTime()); });
+    const auto restore = qScopeGuard([] { MarketClock::setSource({}); });
+    if (pushed.isValid())
+        MarketClock::followPushed(ChinaTime::toSecsSinceEpoch(day, pushed));
+    clock.refresh();
+    QTEST(clock.text(), "shown");
+    monotonic += (MarketClock::kPushedLastsSeconds + 1) * 1000;
+    QCOMPARE(clock.displayText(), QStringLiteral("20:05:01"));
 }
 
 QTEST_MAIN(tst_TimeControl)

@@ -309,8 +309,8 @@ void tst_DisplayRules::caculate_data()
                                      << "speedText"
                                      << "--";
     // The call auction: an indicative price and the volume it would match, but no trade yet (no
-    // open). The figures of trades do not exist yet: "--", not a measured zero. The turnover, a
-    // share of the day's volume, is a percentage from the start of the day.
+    // open). The figures of trades do not exist yet: "--", not a measured zero. The turnovers,
+    // shares of the day's volume, count from the start of the day, the matching volume with it.
     const QString auction = "now=10.2;open=0;preClose=10;volume=500;amount=510000";
     QTest::newRow("call auction: speed") << auction + ";speed=0"
                                          << "speedText"
@@ -326,7 +326,11 @@ void tst_DisplayRules::caculate_data()
                                                   << "0.00%";
     QTest::newRow("call auction: free-float turnover") << auction + ";turnoverZ=0.0012"
                                                        << "turnoverZText"
-                                                       << "--";
+                                                       << "0.12%";
+    QTest::newRow("call auction: free-float turnover below 0.005 %")
+        << auction + ";turnoverZ=0.00004"
+        << "turnoverZText"
+        << "--";
     QTest::newRow("call auction: indicative change") << auction << "chgText"
                                                      << "2.00%";
     QTest::newRow("opened: speed zero") << "now=10;open=10;speed=0"

@@ -591,11 +591,9 @@ void KlineView::getSourceData(ulong winId, QString function)
         chart->setMaxVolumn(double(maxVolume));
         chart->setDataFromTrendDesc(points);
         chart->setStockNameAndCode(stockName, secCode);
-        // The day is named in the title and the header; only the newest bar's day has a latest
-        // price, an earlier one shows its close.
-        const QString dayText
-            = QDate::fromString(QString::number(historyTrendDate), QStringLiteral("yyyyMMdd"))
-                  .toString(QStringLiteral("yyyy-MM-dd"));
+        // The day is named in the title and the header, as the cross-hair's label names it;
+        // only the newest bar's day has a latest price, an earlier one shows its close.
+        const QString dayText = formatKlineDay(historyTrendDate);
         historyTrend->setWindowTitle(dayText + QLatin1Char(' ') + stockName);
         const bool newest = !bars.isEmpty() && historyTrendDate == qint32(bars.last().date);
         chart->setPriceCaption(

@@ -421,8 +421,11 @@ void QuotePanel::hideEvent(QHideEvent *event)
 {
     if (refreshTimer->isActive())
         refreshTimer->stop();
-    // A page out of sight takes no pushes.
-    SubscribeManager::instance()->setCodes(this, {});
+    // A page out of sight takes no pushes. Its codes go once the page shown in its place has
+    // taken its own: a code both show (the tick window's) stays subscribed, its snapshot not
+    // asked again. Still hidden then, the page lets go of them all.
+    QMetaObject::invokeMethod(
+        this, [this] { subscribeShown(); }, Qt::QueuedConnection);
     m_staleWhileHidden = !currentCode.isEmpty();
     QWidget::hideEvent(event);
 }

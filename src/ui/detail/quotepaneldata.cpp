@@ -270,6 +270,10 @@ void QuotePanel::showSnapshot(const SecQuote &quote)
 
 void QuotePanel::quoteArrived(const SecQuote &quote, bool pushed)
 {
+    // Hidden, the page holds its codes only until the page shown in its place has taken its own
+    // (hideEvent), and takes nothing meanwhile: showing it again asks anew.
+    if (!isVisible())
+        return;
     if (!pushed && !m_snapshotPending.isEmpty() && quote.sDtSecCode == m_snapshotPending) {
         m_snapshotPending.clear();
         showSnapshot(quote);

@@ -49,8 +49,24 @@ LGTView::LGTView(QWidget *parent)
 
     setObjectName(QString::number(makeRandomViewId()));
 
+    // While a connection is down a beat's requests would wait for it, and every beat's would go
+    // out together as it comes back: the beats ask nothing then, and the connection's coming
+    // asks once (connectionUp).
+    m_sourceUp = m_sourceManager->isConnected();
+    m_quoteUp = m_quoteManager->isConnected();
+    connect(m_sourceManager, &SourceManager::sourceConnected, this,
+        [this] { connectionUp(&m_sourceUp); });
+    connect(
+        m_quoteManager, &QuoteManager::quoteConnected, this, [this] { connectionUp(&m_quoteUp); });
+    connect(
+        m_sourceManager, &SourceManager::sourceDisconnected, this, [this] { m_sourceUp = false; });
+    connect(m_quoteManager, &QuoteManager::quoteDisconnected, this, [this] { m_quoteUp = false; });
+
     m_requestTimer = new QTimer(this);
-    connect(m_requestTimer, &QTimer::timeout, this, &LGTView::requestTimerOut);
+    connect(m_requestTimer, &QTimer::timeout, this, [this] {
+        if (connected())
+            requestTimerOut();
+    });
     m_requestTimer->start(m_requestInterval);
 
     connect(m_sourceManager, &SourceManager::onSourceReceiveData, this, &LGTView::getSourceData);
@@ -66,12 +82,21 @@ LGTView::LGTView(QWidget *parent)
         = DiscoverStyles::calendarButton(this, m_serverDate.toString(DiscoverStyles::kDateFormat));
     connect(m_calendarButton, &QPushButton::clicked, this, &LGTView::showCalender);
 
-    askFlowKline();
-    askTradeDates();
+    // Made while a connection is down, the page asks with the first tick once it is up: the
+    // flow days then as the page has none, the trading days by the flag.
+    if (connected()) {
+        askFlowKline();
+        askTradeDates();
+    } else {
+        m_askTradeDates = true;
+    }
     m_waitTodayFlow = true;
 
     m_dateTimer = new QTimer(this);
-    connect(m_dateTimer, &QTimer::timeout, this, &LGTView::getDateTimerOut);
+    connect(m_dateTimer, &QTimer::timeout, this, [this] {
+        if (connected())
+            getDateTimerOut();
+    });
     m_dateTimer->setInterval(8000);
     m_dateTimer->start();
 }
@@ -226,7 +251,30 @@ void LGTView::getDateTimerOut()
 void LGTView::reloadGgtDateOut()
 {
     m_reloadDue = 0;
-    askTradeDates();
+    if (connected())
+        askTradeDates();
+    else
+        m_askTradeDates = true;
+}
+
+bool LGTView::connected() const
+{
+    return m_sourceUp && m_quoteUp;
+}
+
+void LGTView::connectionUp(bool *up)
+{
+    // Once both carry requests again, one tick asks for what was lost with them; hidden, the
+    // page asks as it is shown. The beats go on a whole interval after it. A connection the page
+    // found up as it was made has asked already.
+    const bool before = connected();
+    *up = true;
+    if (before || !connected() || !isVisible() || m_paused)
+        return;
+    requestTimerOut();
+    m_requestTimer->start(m_requestInterval);
+    if (m_dateTimer->isActive())
+        m_dateTimer->start();
 }
 
 void LGTView::remoadTimerOut()
@@ -411,7 +459,9 @@ void LGTView::showEvent(QShowEvent *event)
     m_requestTimer->start(m_requestInterval);
     if (m_dateTimerWasActive)
         m_dateTimer->start();
-    requestTimerOut();
+    // With a connection down, its coming asks.
+    if (connected())
+        requestTimerOut();
     if (m_reloadDue == 0 || !m_reloadTimer)
         return;
     const qint64 remaining = m_reloadDue - MarketClock::seconds();

@@ -89,6 +89,10 @@ private:
     // The connect flow of one day's minutes; 0 asks for today's, live.
     void askFlowTrend(int date);
     void askIndexBars();
+    // Both the source and the quote connection carry requests, as their signals last said.
+    bool connected() const;
+    // One of them came up: up is its flag.
+    void connectionUp(bool *up);
 
     BXCapitalPage *m_bxCapitalPage = nullptr;
     TenDealPage *m_tenDealPage = nullptr;
@@ -122,8 +126,11 @@ private:
     bool m_dateTimerWasActive = false;
     qint64 m_reloadDue = 0; // server seconds of the pending reload, 0 when none
     qint64 m_reloadDelay = 0;
-    // A trade-date reply came without its record: ask again at the next tick.
+    // A trade-date reply came without its record, or the dates were due while a connection was
+    // down: ask at the next tick.
     bool m_askTradeDates = false;
+    bool m_sourceUp = false;
+    bool m_quoteUp = false;
 };
 
 } // namespace Viroz

@@ -84,47 +84,44 @@ QList<QPushButton *> PlatePanel::tabButtons() const
 
 void PlatePanel::listClicked()
 {
-    auto *sender = qobject_cast<QPushButton *>(this->sender());
-    if (!sender)
-        return;
+    const int tab = int(tabButtons().indexOf(qobject_cast<QPushButton *>(sender())));
+    if (tab >= 0)
+        openTab(tab, 1);
+}
+
+void PlatePanel::openTab(int tab, int set)
+{
     const QList<QPushButton *> buttons = tabButtons();
-    for (int i = 0; i < buttons.size(); ++i) {
-        if (buttons.at(i) == sender)
-            selectedTabIndex = i;
-        else
-            buttons.at(i)->setStyleSheet(TrendStyles::plainButton());
-    }
-    sender->setStyleSheet(TrendStyles::selectedButton());
-    plateContainer->tabIndex = selectedTabIndex;
-    const QString text = sender->text();
-    if (text == QStringLiteral("沪深")) {
-        currentPlateType = PlateTypeBoards;
-        plateContainer->initStockList();
-    } else if (text == QStringLiteral("板块")) {
-        currentPlateType = PlateTypePlates;
+    for (int i = 0; i < buttons.size(); ++i)
+        buttons.at(i)->setStyleSheet(
+            i == tab ? TrendStyles::selectedButton() : TrendStyles::plainButton());
+    selectedTabIndex = tab;
+    currentPlateType = tab;
+    plateContainer->tabIndex = tab;
+    switch (tab) {
+    case PlateTypePlates:
         plateContainer->initPlateList();
-    } else if (text == QStringLiteral("热点")) {
-        currentPlateType = PlateTypeHotSpots;
+        break;
+    case PlateTypeHotSpots:
         plateContainer->initHotSpotList();
-    } else if (text == QStringLiteral("综合排名")) {
-        currentPlateType = PlateTypeRankings;
-        plateContainer->initRankingList();
+        break;
+    case PlateTypeRankings:
+        plateContainer->initRankingList(set);
+        break;
+    default:
+        plateContainer->initStockList(set);
+        break;
     }
 }
 
 void PlatePanel::getStockInfo(PlateType type, int index)
 {
-    currentPlateType = type;
     const int tab = type >= 1 && type <= 3 ? int(type) : 0;
-    const QList<QPushButton *> buttons = tabButtons();
-    if (tab < buttons.size())
-        emit buttons.at(tab)->clicked(false);
-    if (tab == PlateTypeRankings && index >= 0 && index < int(std::size(kRankingSets)))
-        plateContainer->initRankingList(kRankingSets[index]);
-    else if (tab == PlateTypeHotSpots && index == 0)
-        plateContainer->initHotSpotList();
-    else if (tab == PlateTypeBoards && index >= 0 && index < int(std::size(kBoardSets)))
-        plateContainer->initStockList(kBoardSets[index]);
+    // The board the code names is asked for alone, not the tab's first on the way.
+    if (tab == PlateTypeRankings)
+        openTab(tab, index >= 0 && index < int(std::size(kRankingSets)) ? kRankingSets[index] : 1);
+    else
+        openTab(tab, index >= 0 && index < int(std::size(kBoardSets)) ? kBoardSets[index] : 1);
 }
 
 void PlatePanel::getStockInfo()

@@ -69,6 +69,9 @@ protected:
 
 private:
     QList<QPushButton *> tabButtons() const;
+    // Lights the tab's button and shows its lists, the board or ranking set of boards and
+    // rankings.
+    void openTab(int tab, int set);
 
     QWidget *tabBar = nullptr;
     PlateContainer *plateContainer = nullptr;

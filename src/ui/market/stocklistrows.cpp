@@ -201,13 +201,18 @@ bool fillQuoteCell(
             grey, Right);
         return true;
     case 36:
-    case 48: {
         // From the start of the day, the call auction's matching volume included, as the side
         // panel and the watch list read it: "--" only while nothing has been matched.
-        const float rate = data.fieldId == 36 ? row.turnoverRate : row.turnoverZ;
-        data = record(data.fieldId,
-            rate == 0 ? TEXT_MISSING : DisplayRules::percentText(rate * 100.0f),
-            MarketStyles::highlightOrGrey(rate), Right);
+        data = record(36,
+            row.turnoverRate == 0 ? TEXT_MISSING
+                                  : DisplayRules::percentText(row.turnoverRate * 100.0f),
+            MarketStyles::highlightOrGrey(row.turnoverRate), Right);
+        return true;
+    case 48: {
+        // As every list writes it, the watch list too.
+        const QString text = ListFormat::turnoverZText(row.turnoverZ);
+        data = record(48, text,
+            MarketStyles::highlightOrGrey(text == TEXT_MISSING ? 0.0f : row.turnoverZ), Right);
         return true;
     }
     case 39: {

@@ -21,6 +21,7 @@
 #include "ui/charts/hoverpanel.h"
 #include "ui/charts/klinebottomview.h"
 #include "ui/charts/klinecandleview.h"
+#include "ui/charts/klineformat.h"
 #include "ui/charts/klineindicatorview.h"
 #include "ui/charts/klineview.h"
 #include "ui/charts/trendview.h"
@@ -1279,9 +1280,13 @@ void tst_KlineView::popUpOfADayReadableAndClosed()
 
     QVERIFY(openHistoryDay(view, 5, QStringLiteral("20200720")));
     HistoryTrendContainer *popUp = view.historyTrend;
-    QVERIFY(popUp->windowTitle().contains(QStringLiteral("2020-07-20")));
+    // The day as the cross-hair's label writes it on the same screen.
+    const QString day
+        = klineDateLabelText(view.bars.at(5), E_KLT_DAY).section(QLatin1Char(' '), 0, 0);
+    QCOMPARE(day, QStringLiteral("2020/07/20"));
+    QVERIFY(popUp->windowTitle().startsWith(day + QLatin1Char(' ')));
     QVERIFY(!popUp->trendView->priceCaption().contains(QStringLiteral("最新价")));
-    QVERIFY(popUp->trendView->priceCaption().contains(QStringLiteral("2020-07-20")));
+    QVERIFY(popUp->trendView->priceCaption().startsWith(day + QLatin1Char(' ')));
     const QImage shown = popUp->grab().toImage();
     shown.save(QCoreApplication::applicationDirPath()
         + QStringLiteral("/history-popup-%1.png").arg(classic ? "classic" : "dark"));

@@ -651,9 +651,10 @@ void tst_QuotePanel::hiddenPageHoldsNoSubscription()
     QVERIFY(QTest::qWaitFor([] { return SubscribeManager::instance()->isConnected(); }, 60000));
     QTRY_VERIFY_WITH_TIMEOUT(named(false).contains(codes.at(0)), 60000);
 
-    // Left, the page gives its codes up.
+    // Left, the page gives its codes up, once the page shown in its place has taken its own.
     m_page->hide();
-    QCOMPARE(SubscribeManager::instance()->codesOf(m_page.get()), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        SubscribeManager::instance()->codesOf(m_page.get()), QStringList(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(named(true).contains(codes.at(0)), 60000);
     QVERIFY(!SubscribeManager::instance()->subscribedCodes().contains(codes.at(1)));
 

@@ -1,6 +1,8 @@
 // The connect-flow page: its date states on a fixed China clock, the requests of its timers in
 // their order, the 18:02 reload, the reply dispatcher, the calendar, the pause while hidden and
-// its layout. Replies are handed to the hubs as their connections would.
+// while a connection is down, and its layout. Replies are handed to the hubs as their
+// connections would, and the connections' coming and going told by their signals: the hubs
+// themselves stay unconnected.
 
 #include "common/testcase.h"
 #include "discovertesting.h"
@@ -18,6 +20,7 @@
 #include "widgets/calendarwidget.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -90,6 +93,19 @@ GgtTradeDateRsp tradeDates(const QList<int> &dates)
     return reply;
 }
 
+// The source and the quote connection come up, or go down, as their hubs tell the pages.
+void connectionsUp()
+{
+    emit SourceManager::instance()->sourceConnected();
+    emit QuoteManager::instance()->quoteConnected();
+}
+
+void connectionsDown()
+{
+    emit SourceManager::instance()->sourceDisconnected();
+    emit QuoteManager::instance()->quoteDisconnected();
+}
+
 } // namespace
 
 class tst_LGTView : public Viroz::Test::TestCase
@@ -115,10 +131,12 @@ private slots:
     void tradeDateReplies();
     void dispatcher();
     void hiddenPageIsSilent();
+    void connectionDownAsksNothingThenOnce_data();
+    void connectionDownAsksNothingThenOnce();
     void layout();
 
 private:
-    // A page at the clock's moment, its construction requests cleared.
+    // A page at the clock's moment with its connections up, its first requests cleared.
     void makePage(const QTime &time);
     // Hands the page a flow reply ending with last.
     void answerFlows(const QDate &last);
@@ -167,6 +185,9 @@ void tst_LGTView::makePage(const QTime &time)
     m_page->resize(1200, 800);
     // The tests run the timers' slots themselves.
     m_page->requestTimer()->stop();
+    // Made while the hubs are unconnected, the page asks with its first tick once they are up.
+    connectionsUp();
+    m_page->requestTimerOut();
     m_log->clear();
 }
 
@@ -184,18 +205,27 @@ void tst_LGTView::settleWithRanking(const QTime &time)
     m_log->clear();
 }
 
+// Made while the connections are down (the hubs here are never connected), the page asks for
+// nothing; shown, it asks once they are both up: the trading days and the flow days.
 void tst_LGTView::construction()
 {
     m_clock->set(kToday, QTime(10, 0));
     m_page = std::make_unique<LGTView>();
-    QCOMPARE(m_log->functions(), (QStringList { "getHSHKCapitalFlowKline", "getGgtTradeDate" }));
-    const auto flow = m_log->sent.at(0).request<HSHKCapitalFlowKlineReq>();
+    m_page->resize(1200, 800);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QCOMPARE(m_log->functions(), QStringList());
+    emit SourceManager::instance()->sourceConnected();
+    QCOMPARE(m_log->functions(), QStringList());
+    emit QuoteManager::instance()->quoteConnected();
+    QCOMPARE(m_log->functions(), (QStringList { "getGgtTradeDate", "getHSHKCapitalFlowKline" }));
+    const auto dates = m_log->sent.at(0).request<GgtTradeDateReq>();
+    QCOMPARE(dates.iStart, 0);
+    QCOMPARE(dates.iCount, 90);
+    const auto flow = m_log->sent.at(1).request<HSHKCapitalFlowKlineReq>();
     QCOMPARE(flow.iType, 4);
     QCOMPARE(flow.iStart, 0);
     QCOMPARE(flow.iCount, 90);
-    const auto dates = m_log->sent.at(1).request<GgtTradeDateReq>();
-    QCOMPARE(dates.iStart, 0);
-    QCOMPARE(dates.iCount, 90);
 
     QCOMPARE(m_page->objectName(), QString::number(m_page->windowId()));
     QVERIFY(m_page->windowId() < 10000000000ull);
@@ -532,6 +562,84 @@ void tst_LGTView::hiddenPageIsSilent()
     m_page->show();
     QCOMPARE(m_log->functions(), QStringList { "getHSHKCapitalFlowKline" });
     QVERIFY(m_page->requestTimer()->isActive());
+}
+
+void tst_LGTView::connectionDownAsksNothingThenOnce_data()
+{
+    QTest::addColumn<QTime>("time");
+    // What befalls the page, in order: "show", "hide", "down" (both connections), "quoteDown",
+    // "sourceUp", "quoteUp", "up" (both), "beats" (four beats of its timer, half a minute's),
+    // "reload" (the 18:02 reload falls due). Nothing is asked before the last step.
+    QTest::addColumn<QStringList>("steps");
+    // What the last step asks for, each once.
+    QTest::addColumn<QStringList>("asked");
+    const QStringList tick { "getHSHKSort", "getHSHKCapitalFlowKline", "getTrend",
+        "getSHZHCapitalFlowTrend", "getKLine" };
+    const QTime ten(10, 0);
+    QTest::newRow("shown throughout")
+        << ten << QStringList { "show", "down", "beats", "up" } << tick;
+    QTest::newRow("shown again while down")
+        << ten << QStringList { "show", "hide", "down", "show", "beats", "up" } << tick;
+    QTest::newRow("hidden as they come back")
+        << ten << QStringList { "show", "down", "beats", "hide", "up", "show" } << tick;
+    QTest::newRow("the source back first")
+        << ten << QStringList { "show", "down", "beats", "sourceUp", "beats", "quoteUp" } << tick;
+    QTest::newRow("the quote connection alone down")
+        << ten << QStringList { "show", "quoteDown", "beats", "quoteUp" } << tick;
+    QTest::newRow("the 18:02 reload due while down")
+        << QTime(18, 1, 59) << QStringList { "show", "down", "reload", "beats", "up" }
+        << QStringList { "getGgtTradeDate" };
+}
+
+// With a connection down, the page's beats ask for nothing: their requests would wait for it
+// and go out together as it comes back. Once both are up again the page shown asks once, and
+// its beats go on.
+void tst_LGTView::connectionDownAsksNothingThenOnce()
+{
+    QFETCH(QTime, time);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, asked);
+    settleWithRanking(time);
+    QVERIFY(m_log->answer(QStringLiteral("getGgtTradeDate"), tradeDates({ 20200813 })));
+    QVERIFY(m_page->reloadTimer());
+    m_log->clear();
+
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString &step = steps.at(i);
+        if (step == QLatin1String("show")) {
+            m_page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        } else if (step == QLatin1String("hide")) {
+            m_page->hide();
+        } else if (step == QLatin1String("down")) {
+            connectionsDown();
+        } else if (step == QLatin1String("quoteDown")) {
+            emit QuoteManager::instance()->quoteDisconnected();
+        } else if (step == QLatin1String("sourceUp")) {
+            emit SourceManager::instance()->sourceConnected();
+        } else if (step == QLatin1String("quoteUp")) {
+            emit QuoteManager::instance()->quoteConnected();
+        } else if (step == QLatin1String("up")) {
+            connectionsUp();
+        } else if (step == QLatin1String("beats")) {
+            QTimer *timer = m_page->requestTimer();
+            QSignalSpy beaten(timer, &QTimer::timeout);
+            timer->start(1);
+            QTRY_VERIFY_WITH_TIMEOUT(beaten.count() >= 4, 60000);
+            timer->stop();
+        } else if (step == QLatin1String("reload")) {
+            QSignalSpy due(m_page->reloadTimer(), &QTimer::timeout);
+            m_page->reloadTimer()->start(0);
+            QTRY_COMPARE_WITH_TIMEOUT(due.count(), 1, 60000);
+        } else {
+            QFAIL(qPrintable(step));
+        }
+        if (i + 1 < steps.size())
+            QVERIFY2(m_log->sent.isEmpty(), qPrintable(step + ": " + m_log->functions().join(' ')));
+    }
+    QCOMPARE(m_log->functions(), asked);
+    QVERIFY(m_page->requestTimer()->isActive());
+    QCOMPARE(m_page->requestTimer()->interval(), 8000);
 }
 
 void tst_LGTView::layout()

@@ -51,6 +51,8 @@ private slots:
 
     void quoteCells_data();
     void quoteCells();
+    void turnoverZReadsAsTheWatchListReadsIt_data();
+    void turnoverZReadsAsTheWatchListReadsIt();
     void missingCodeOrNameLeavesOnlyThoseCells();
     void limitHighlightFollowsTheSwitch();
     void rankingCells_data();
@@ -326,6 +328,39 @@ void tst_StockListRows::quoteCells()
     if (!box.isEmpty())
         QCOMPARE(data.backgroundColor, colourOf(box));
     QCOMPARE(data.align, field == -1 || field == 0 || field == 1000 ? 1 : field == 1 ? 0 : 2);
+}
+
+void tst_StockListRows::turnoverZReadsAsTheWatchListReadsIt_data()
+{
+    QTest::addColumn<float>("rate");
+    QTest::addColumn<bool>("auction");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("call auction, nothing matched") << 0.0f << true << "--";
+    QTest::newRow("call auction, below 0.005 %") << 0.00004f << true << "--";
+    QTest::newRow("call auction, 0.01 %") << 0.0001f << true << "0.01%";
+    QTest::newRow("call auction, 0.12 %") << 0.0012f << true << "0.12%";
+    QTest::newRow("traded, below 0.005 %") << 0.00004f << false << "--";
+    QTest::newRow("traded, 0.12 %") << 0.0012f << false << "0.12%";
+    QTest::newRow("a tiny negative figure") << -0.00001f << false << "--";
+}
+
+// 换手Z counts from the start of the day, in the call auction too: the market list's cell reads
+// as the row's own text, which the watch list and the detail page's plate members show.
+void tst_StockListRows::turnoverZReadsAsTheWatchListReadsIt()
+{
+    QFETCH(float, rate);
+    QFETCH(bool, auction);
+    Table table(false, { 0, 48 });
+    RDQuoteSortDescModel row = MarketTest::stockRow(0);
+    if (auction)
+        row.open = 0;
+    row.turnoverZ = rate;
+    row.caculate();
+    table.view.addItem(row);
+    const ItemData cell = table.cell(0, 48);
+    QTEST(cell.text, "text");
+    QCOMPARE(row.turnoverZText, cell.text);
+    QCOMPARE(cell.color, colourOf(cell.text == QLatin1String("--") ? "grey" : "highlight"));
 }
 
 void tst_StockListRows::missingCodeOrNameLeavesOnlyThoseCells()
