@@ -15,7 +15,7 @@
 #include "fixtures/signalsupport.h"
 #include "fixtures/strategyfixtures.h"
 #include "fixtures/trendmarks.h"
-#include "localserver/localserver.h"
+#include "server/exchangeclock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -28,13 +28,6 @@ using namespace Viroz;
 using namespace Viroz::Fixtures;
 
 namespace {
-
-// The exchange's clock at a time of the fixtures' trading day, or of another.
-MarketClock exchangeAt(const QTime &time, const QDate &date = QDate(2020, 8, 13))
-{
-    return LocalServer::clockAt(
-        QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(date, time), Qt::UTC));
-}
 
 // The moments every source is checked at: the call auction, a minute under way, lunch, the close.
 const QTime kMoments[] = { QTime(9, 20, 0), QTime(10, 30, 20), QTime(11, 45, 0), QTime(15, 10, 0) };
@@ -55,6 +48,19 @@ void expect(
 {
     if (!near(shown, source, relative))
         wrong << QStringLiteral("%1: %2, its source %3").arg(what, text(shown), text(source));
+}
+
+// A mark that is not what its source says.
+void expectMark(
+    QStringList &wrong, const QString &what, const LongShortTag &shown, const LongShortTag &source)
+{
+    if (shown.eSignal != source.eSignal || shown.iSignalValue != source.iSignalValue)
+        wrong << QStringLiteral("%1: mark %2 (%3), its source %4 (%5)")
+                     .arg(what)
+                     .arg(shown.eSignal)
+                     .arg(shown.iSignalValue)
+                     .arg(source.eSignal)
+                     .arg(source.iSignalValue);
 }
 
 // Every seventh stock, with the two the P/E was first seen jumping on.
@@ -99,19 +105,11 @@ QVector<KLineDesc> dayBars(const QString &code, const MarketClock &clock, int co
     return klineReply(request, clock).vKLineDesc;
 }
 
-QVector<RDQuoteSortDesc> everyStockRow(const MarketClock &clock)
+// Every row of a market list: set 1 the A shares, 100 the plates.
+QVector<RDQuoteSortDesc> everyRowOf(int set, const MarketClock &clock)
 {
     RDQuoteSortReq request;
-    request.eSortSet = 1;
-    request.eSortField = -1;
-    request.iCount = 100000;
-    return quoteSortReply(request, clock).vRDQuoteSortDesc;
-}
-
-QVector<RDQuoteSortDesc> everyPlateRow(const MarketClock &clock)
-{
-    RDQuoteSortReq request;
-    request.eSortSet = 100;
+    request.eSortSet = set;
     request.eSortField = -1;
     request.iCount = 100000;
     return quoteSortReply(request, clock).vRDQuoteSortDesc;
@@ -175,7 +173,7 @@ const QVector<FieldSource> &fieldTable()
         { "getPCQuoteSort, getPCQuotePortfiliSort fPE", "the snapshot's",
             [](const MarketClock &clock) {
                 QStringList wrong;
-                QVector<RDQuoteSortDesc> rows = everyStockRow(clock) + everyPlateRow(clock);
+                QVector<RDQuoteSortDesc> rows = everyRowOf(1, clock) + everyRowOf(100, clock);
                 RDQuoteportfiliReq codes;
                 for (const Security *index : market().indices())
                     codes.vSecCode.push_back(index->code);
@@ -218,19 +216,12 @@ const QVector<FieldSource> &fieldTable()
                         ? tradingSignalMark(
                             (now - row.fPreClose) / row.fPreClose, (now - base) / base, value)
                         : LongShortTag();
-                    if (row.stCPSig.eSignal != mark.eSignal
-                        || row.stCPSig.iSignalValue != mark.iSignalValue)
-                        wrong << QStringLiteral("%1: mark %2 (%3), its moves %4 (%5)")
-                                     .arg(row.sDtSecCode)
-                                     .arg(row.stCPSig.eSignal)
-                                     .arg(row.stCPSig.iSignalValue)
-                                     .arg(mark.eSignal)
-                                     .arg(mark.iSignalValue);
+                    expectMark(wrong, row.sDtSecCode, row.stCPSig, mark);
                 };
-                const QVector<RDQuoteSortDesc> rows = everyStockRow(clock);
+                const QVector<RDQuoteSortDesc> rows = everyRowOf(1, clock);
                 for (int i = 0; i < rows.size(); i += 5)
                     check(rows.at(i), 0);
-                for (const RDQuoteSortDesc &plate : everyPlateRow(clock)) {
+                for (const RDQuoteSortDesc &plate : everyRowOf(100, clock)) {
                     int rising = 0;
                     int falling = 0;
                     for (const Security *member : market().plateMembers(plate.sDtSecCode)) {
@@ -252,14 +243,7 @@ const QVector<FieldSource> &fieldTable()
                 for (const ProPlateChanceItem &item :
                     proPlateChanceReply(request, clock).vProPlateChanceItem) {
                     const RDQuoteSortDesc row = listRowOf(item.sDtSecCode, clock);
-                    if (item.stCPSig.eSignal != row.stCPSig.eSignal
-                        || item.stCPSig.iSignalValue != row.stCPSig.iSignalValue)
-                        wrong << QStringLiteral("%1: signal %2 (%3), listed %4 (%5)")
-                                     .arg(item.sDtSecCode)
-                                     .arg(item.stCPSig.eSignal)
-                                     .arg(item.stCPSig.iSignalValue)
-                                     .arg(row.stCPSig.eSignal)
-                                     .arg(row.stCPSig.iSignalValue);
+                    expectMark(wrong, item.sDtSecCode, item.stCPSig, row.stCPSig);
                     for (const CodeChanceItem &leader : item.vCodeChanceItem)
                         expect(wrong, leader.sExtra0 + QStringLiteral(" speed"), leader.fExtra6,
                             snapshotOf(leader.sExtra0, clock).stOtherData.fChgSpeed, 1e-4);
@@ -593,7 +577,7 @@ void TestFigureSources::oneEarningsRatioPerStockAndMoment()
     for (const HSHKSortDesc &row : hshkSortReply(ranking, clock).vSortDesc)
         ranked.insert(row.sDtSecCode, row.fPERatio);
     QHash<QString, float> listed;
-    for (const RDQuoteSortDesc &row : everyStockRow(clock))
+    for (const RDQuoteSortDesc &row : everyRowOf(1, clock))
         listed.insert(row.sDtSecCode, row.fPE);
     const SyntheticPlate &plate = syntheticPlates().first();
     RDQuotePlateStockListReq members;
