@@ -183,14 +183,57 @@ const QVector<FieldSource> &fieldTable()
                         1e-4);
                 return wrong;
             } },
-        { "getHSHKSort fPERatio, fPBRatio, fTotalMarketCZ, fCirculationCZ",
-            "the snapshot's fPE, field 201, fZSZ and fLTSZ, which a pushed quote refreshes",
+        { "getPCQuoteSort, getPCQuotePortfiliSort prices, volumes, amount, turnover, values, "
+          "speed, volume ratio",
+            "the snapshot's",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                RDQuoteportfiliReq codes;
+                for (const Security *composite : composites())
+                    codes.vSecCode.push_back(composite->code);
+                const QVector<RDQuoteSortDesc> rows
+                    = everyRowOf(1, clock) + portfiliReply(codes, clock).vRDQuoteSortDesc;
+                for (const RDQuoteSortDesc &row : rows) {
+                    const SecQuote quote = snapshotOf(row.sDtSecCode, clock);
+                    const QString &code = row.sDtSecCode;
+                    const std::pair<const char *, std::pair<double, double>> figures[] = {
+                        { " price", { row.fNow, quote.fNow } },
+                        { " open", { row.fOpen, quote.fOpen } },
+                        { " high", { row.fHigh, quote.fHigh } },
+                        { " low", { row.fLow, quote.fLow } },
+                        { " previous close", { row.fPreClose, quote.fPreClose } },
+                        { " volume", { double(row.lVolumn), double(quote.lVolumn) } },
+                        { " latest trade", { double(row.lCurVolumn), double(quote.lCurVolumn) } },
+                        { " outer", { double(row.lOuterVolumn), double(quote.lOuterVolumn) } },
+                        { " inner", { double(row.lInnerVolumn), double(quote.lInnerVolumn) } },
+                        { " amount", { row.fAmount, quote.fAmount } },
+                        { " turnover", { row.fHSL, quote.fHSL } },
+                        { " free-float turnover", { row.fHSZ, quote.stOtherData.fHSZ } },
+                        { " value", { row.fZSZ, quote.fZSZ } },
+                        { " float value", { row.fLTSZ, quote.fLTSZ } },
+                        { " speed", { row.fChgSpeed, quote.stOtherData.fChgSpeed } },
+                        { " volume ratio", { row.fVolumnRatio, quote.fVolumnRatio } },
+                    };
+                    for (const auto &[what, values] : figures)
+                        expect(
+                            wrong, code + QLatin1String(what), values.first, values.second, 1e-5);
+                }
+                return wrong;
+            } },
+        { "getHSHKSort fNow, fAmount, fVolRatio, fPERatio, fPBRatio, fTotalMarketCZ, "
+          "fCirculationCZ",
+            "the snapshot's, which a pushed quote refreshes",
             [](const MarketClock &clock) {
                 QStringList wrong;
                 HSHKSortReq request;
                 request.eSortSet = E_HSHK_SORT_ALL;
                 for (const HSHKSortDesc &row : hshkSortReply(request, clock).vSortDesc) {
                     const SecQuote quote = snapshotOf(row.sDtSecCode, clock);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" price"), row.fNow, quote.fNow);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" amount"), row.fAmount,
+                        quote.fAmount);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" volume ratio"), row.fVolRatio,
+                        quote.fVolumnRatio);
                     expect(wrong, row.sDtSecCode + QStringLiteral(" P/E"), row.fPERatio, quote.fPE);
                     expect(wrong, row.sDtSecCode + QStringLiteral(" P/B"), row.fPBRatio,
                         quote.fExtra201);
