@@ -5,6 +5,7 @@
 #include "core/chinatime.h"
 #include "fixtures/ipofixtures.h"
 #include "fixtures/marginfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/localserver.h"
 #include "localserver/newstexts.h"
@@ -229,11 +230,21 @@ RestAnswer RestService::limitUp(const QJsonObject &body, const Fixtures::MarketC
     }
     const int date = day.date;
     const bool closed = day.minutesElapsed >= 241;
+    // The day's tape as far as the market has it: when it reached the limit and how often the
+    // price left it, none while it has not.
+    const Fixtures::LimitUpTimes times = Fixtures::limitUpTimes(*security, date, clock);
+    const auto timeText = [](int hhmmss) {
+        return hhmmss < 0 ? QString()
+                          : QStringLiteral("%1:%2:%3")
+                                .arg(hhmmss / 10000, 2, 10, QLatin1Char('0'))
+                                .arg(hhmmss / 100 % 100, 2, 10, QLatin1Char('0'))
+                                .arg(hhmmss % 100, 2, 10, QLatin1Char('0'));
+    };
     return ok(QJsonObject { { QStringLiteral("tradeDate"), dateText(date) },
-        { QStringLiteral("firstLimitUpTime"), QStringLiteral("09:42:15") },
-        { QStringLiteral("lastLimitUpTime"), QStringLiteral("13:05:40") },
+        { QStringLiteral("firstLimitUpTime"), timeText(times.first) },
+        { QStringLiteral("lastLimitUpTime"), timeText(times.last) },
         { QStringLiteral("reason"), QStringLiteral("%1板块走强").arg(security->industry) },
-        { QStringLiteral("openLimitNum"), QStringLiteral("1") },
+        { QStringLiteral("openLimitNum"), QString::number(times.opened) },
         { QStringLiteral("stockLimitUpInfo"),
             QStringLiteral("%1%2涨停，%3%4元。")
                 .arg(security->name,

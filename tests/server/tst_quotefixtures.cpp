@@ -8,6 +8,7 @@
 #include "fixtures/sidepanelfixtures.h"
 #include "fixtures/strategysupport.h"
 #include "localserver/localserver.h"
+#include "server/exchangeclock.h"
 
 #include <QtTest>
 
@@ -42,13 +43,6 @@ MarketClock clockAt(int minutesElapsed)
     clock.date = 20200813;
     clock.minutesElapsed = minutesElapsed;
     return clock;
-}
-
-// The exchange's clock at a time of the fixtures' trading day, or of another.
-MarketClock exchangeAt(const QTime &time, const QDate &date = QDate(2020, 8, 13))
-{
-    return LocalServer::clockAt(
-        QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(date, time), Qt::UTC));
 }
 
 QTime chinaTimeOf(qint64 seconds)

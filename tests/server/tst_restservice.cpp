@@ -9,6 +9,8 @@
 #include "core/deploymentsettings.h"
 #include "core/rsacry.h"
 #include "core/tc_des.h"
+#include "fixtures/quotefixtures.h"
+#include "fixtures/sidepanelfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/attemptthrottle.h"
 #include "localserver/connectionbudget.h"
@@ -298,6 +300,8 @@ private slots:
     void anyPageNumberIsAnswered_data();
     void anyPageNumberIsAnswered();
     void rollingNewsFollowTheMarketClock();
+    void limitUpFactsAreTheTapes_data();
+    void limitUpFactsAreTheTapes();
     void rollingNewsFitTheMarketsPhase_data();
     void rollingNewsFitTheMarketsPhase();
     void newsIsNeverLaterThanTheMarket_data();
@@ -428,6 +432,61 @@ void tst_RestService::rollingNewsFollowTheMarketClock()
         = items.first().toObject().value(QStringLiteral("publishTime")).toString().toLongLong();
     QVERIFY(newest <= market.unixTime());
     QVERIFY(newest > market.unixTime() - 600);
+}
+
+void tst_RestService::limitUpFactsAreTheTapes_data()
+{
+    QTest::addColumn<int>("minutesElapsed");
+    QTest::newRow("14:30") << 211;
+    QTest::newRow("close") << 241;
+}
+
+// When a stock reached its limit-up price and how often it left it are the day's tape's: its
+// trades as the tick window lists them.
+void tst_RestService::limitUpFactsAreTheTapes()
+{
+    QFETCH(int, minutesElapsed);
+    Fixtures::MarketClock market;
+    market.minutesElapsed = minutesElapsed;
+    Stand stand;
+    stand.service.setClockSource([market] { return market; });
+    const auto timeText = [](int hhmmss) {
+        return QTime(hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100).toString();
+    };
+    QStringList sealed;
+    for (const Fixtures::Security *stock : Fixtures::sidePanelSealedStocks(market.date))
+        sealed << stock->code;
+    QVERIFY(!sealed.isEmpty());
+    // The sealed stocks, and one that never reached its limit.
+    for (const QString &code : sealed + QStringList { QStringLiteral("0101600003") }) {
+        const float limit = Fixtures::secQuote(*Fixtures::market().security(code), market).fLimitUp;
+        TickReq request;
+        request.sDtSecCode = code;
+        request.iCount = 100000;
+        QList<TickDesc> ticks = Fixtures::tickReply(request, market).vTickDesc;
+        std::reverse(ticks.begin(), ticks.end());
+        QString first, last;
+        int opened = 0;
+        bool atLimit = false;
+        for (const TickDesc &tick : qAsConst(ticks)) {
+            const bool reached = tick.fPrice >= limit - 1e-4f;
+            if (reached && !atLimit) {
+                if (first.isEmpty())
+                    first = timeText(tick.iTime);
+                last = timeText(tick.iTime);
+            }
+            opened += !reached && atLimit;
+            atLimit = reached;
+        }
+        QVERIFY2(sealed.contains(code) == !first.isEmpty(), qPrintable(code));
+        const RestAnswer answer
+            = stand.post(QStringLiteral("/market/stockDraught/getRealTimeLimitData"),
+                QJsonObject { { QStringLiteral("stockCode"), code } });
+        const QJsonObject data = bodyOf(answer).value(QStringLiteral("data")).toObject();
+        QCOMPARE(data.value(QStringLiteral("firstLimitUpTime")).toString(), first);
+        QCOMPARE(data.value(QStringLiteral("lastLimitUpTime")).toString(), last);
+        QCOMPARE(data.value(QStringLiteral("openLimitNum")).toString(), QString::number(opened));
+    }
 }
 
 void tst_RestService::rollingNewsFitTheMarketsPhase_data()

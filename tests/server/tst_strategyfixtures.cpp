@@ -5,6 +5,7 @@
 #include "fixtures/quotefixtures.h"
 #include "fixtures/strategyfixtures.h"
 #include "localserver/localserver.h"
+#include "server/exchangeclock.h"
 
 #include <QSet>
 #include <QTest>
@@ -45,13 +46,6 @@ Rsp ask(const Req &req, const MarketClock &clock = kClosed)
     received.decode(reply.encode(), 4);
     received.read(QStringLiteral("rsp"), rsp);
     return rsp;
-}
-
-// The exchange's clock at a moment of China time.
-MarketClock chinaClock(const QDate &date, const QTime &time)
-{
-    return LocalServer::clockAt(
-        QDateTime::fromSecsSinceEpoch(ChinaTime::toSecsSinceEpoch(date, time), Qt::UTC));
 }
 
 StrategySelectRsp cardsAt(const MarketClock &clock);
@@ -250,7 +244,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QTime, time);
         QFETCH(int, poolDay);
-        const MarketClock clock = chinaClock(date, time);
+        const MarketClock clock = exchangeAt(time, date);
         MarketClock closed;
         closed.date = poolDay;
         closed.minutesElapsed = 241;
@@ -315,12 +309,12 @@ private slots:
         const QDate thursday(2020, 8, 13);
         for (const StrategySelectItem &card : cardsAt(kClosed).vStrategy) {
             const QStringList atOpen
-                = codesOf(poolAt(card.iStrategyId, 20200813, chinaClock(thursday, QTime(9, 25))));
+                = codesOf(poolAt(card.iStrategyId, 20200813, exchangeAt(QTime(9, 25), thursday)));
             QVERIFY(!atOpen.isEmpty());
             for (const MarketClock &later :
-                { chinaClock(thursday, QTime(10, 40)), chinaClock(thursday, QTime(15, 5)),
-                    chinaClock(thursday.addDays(1), QTime(8, 0)),
-                    chinaClock(thursday.addDays(4), QTime(10, 40)) })
+                { exchangeAt(QTime(10, 40), thursday), exchangeAt(QTime(15, 5), thursday),
+                    exchangeAt(QTime(8, 0), thursday.addDays(1)),
+                    exchangeAt(QTime(10, 40), thursday.addDays(4)) })
                 QCOMPARE(codesOf(poolAt(card.iStrategyId, 20200813, later)), atOpen);
             // The day before's pool is another day's pick.
             QVERIFY(codesOf(poolAt(card.iStrategyId, 20200812, kClosed)) != atOpen);
@@ -682,7 +676,7 @@ private slots:
     void longShortDayIsTheQuotesDay()
     {
         QFETCH(QTime, time);
-        const MarketClock clock = chinaClock(QDate(2020, 8, 13), time);
+        const MarketClock clock = exchangeAt(time);
         const Security *security = market().security(kStock);
         const SecQuote quote = secQuote(*security, clock);
         QVERIFY(quote.fNow > 0);

@@ -8,6 +8,8 @@
 #include "discovertesting.h"
 #include "domain/accountticket.h"
 #include "domain/portfolio.h"
+#include "fixtures/connectfixtures.h"
+#include "fixtures/quotefixtures.h"
 #include "model/ggttoptenmodel.h"
 #include "model/stocksrankedmodel.h"
 #include "network/subscribemanager.h"
@@ -170,6 +172,7 @@ private slots:
     void tiedRowsKeepTheirOrder();
     void pushes_data();
     void pushes();
+    void pushesShowTheFiguresOfTheirMoment();
     void rankingSetsAndHelp();
 
     void watchListMenu();
@@ -873,6 +876,48 @@ void tst_ConnectTables::pushes()
     // A code not in view changes nothing.
     ranked->quotePushed(quote(QStringLiteral("0101699999"), 1, 1));
     QCOMPARE(changed.count(), 2);
+}
+
+// The ranking's market figures of a stock are its snapshot's: a pushed quote of the moment of the
+// reply leaves them as they are, P/E and P/B too, and one of a later moment shows what a reply of
+// that moment does.
+void tst_ConnectTables::pushesShowTheFiguresOfTheirMoment()
+{
+    makePage();
+    StockRanked *ranked = openRanking();
+    StocksRankedModel *model = ranked->model();
+    const auto serverAt = [](const QTime &time) {
+        Fixtures::MarketClock clock;
+        clock.date = 20200813;
+        clock.minutesElapsed = (time.hour() * 60 + time.minute()) - (9 * 60 + 30) + 1;
+        return clock;
+    };
+    HSHKSortReq request;
+    request.eSortSet = E_HSHK_SORT_ALL;
+    QList<HSHKSortDesc> rows = Fixtures::hshkSortReply(request, serverAt(QTime(10, 30))).vSortDesc;
+    ranked->setHSHKSortDesc(&rows);
+    m_clock->set(kToday, QTime(10, 31));
+    const QStringList inView = SubscribeManager::instance()->codesOf(ranked);
+    QVERIFY(inView.size() > 3);
+    for (const QTime &time : { QTime(10, 30), QTime(10, 31) }) {
+        QHash<QString, HSHKSortDesc> replied;
+        for (const HSHKSortDesc &row : Fixtures::hshkSortReply(request, serverAt(time)).vSortDesc)
+            replied.insert(row.sDtSecCode, row);
+        for (const QString &code : inView)
+            ranked->quotePushed(Fixtures::realtimeQuote(code, serverAt(time)));
+        for (const HSHKSortDescModel &row : model->rows) {
+            if (!inView.contains(row.secCode))
+                continue;
+            const HSHKSortDesc &source = replied[row.secCode];
+            const QString at = time.toString() + QLatin1Char(' ') + row.secCode;
+            QVERIFY2(row.now == source.fNow, qPrintable(at));
+            QVERIFY2(row.peRatio == source.fPERatio && row.peRatio > 0, qPrintable(at));
+            QVERIFY2(row.pbRatio == source.fPBRatio && row.pbRatio > 0, qPrintable(at));
+            QVERIFY2(row.totalMarketCZ == source.fTotalMarketCZ, qPrintable(at));
+            QVERIFY2(row.amount == source.fAmount, qPrintable(at));
+            QVERIFY2(row.volRatio == source.fVolRatio, qPrintable(at));
+        }
+    }
 }
 
 void tst_ConnectTables::rankingSetsAndHelp()

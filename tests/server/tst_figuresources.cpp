@@ -1,0 +1,705 @@
+// Where each figure of the local server's replies comes from: every figure of a moment is read
+// from the book and the tape printed up to it, or from a company's own fixed figures (its shares,
+// its reports), and every reply that carries a figure carries the same one.
+
+#include "common/testcase.h"
+#include "core/chinatime.h"
+#include "fixtures/connectfixtures.h"
+#include "fixtures/fundamentals.h"
+#include "fixtures/ipofixtures.h"
+#include "fixtures/marginfixtures.h"
+#include "fixtures/marketanalysisfixtures.h"
+#include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
+#include "fixtures/signalfixtures.h"
+#include "fixtures/signalsupport.h"
+#include "fixtures/strategyfixtures.h"
+#include "fixtures/trendmarks.h"
+#include "server/exchangeclock.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+using namespace Viroz;
+using namespace Viroz::Fixtures;
+
+namespace {
+
+// The moments every source is checked at: the call auction, a minute under way, lunch, the close.
+const QTime kMoments[] = { QTime(9, 20, 0), QTime(10, 30, 20), QTime(11, 45, 0), QTime(15, 10, 0) };
+
+bool near(double a, double b, double relative = 2e-5)
+{
+    return std::abs(a - b) <= relative * std::max(std::abs(a), std::abs(b)) + 1e-9;
+}
+
+QString text(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+// A figure that is not what its source says, named for the report.
+void expect(
+    QStringList &wrong, const QString &what, double shown, double source, double relative = 2e-5)
+{
+    if (!near(shown, source, relative))
+        wrong << QStringLiteral("%1: %2, its source %3").arg(what, text(shown), text(source));
+}
+
+// A mark that is not what its source says.
+void expectMark(
+    QStringList &wrong, const QString &what, const LongShortTag &shown, const LongShortTag &source)
+{
+    if (shown.eSignal != source.eSignal || shown.iSignalValue != source.iSignalValue)
+        wrong << QStringLiteral("%1: mark %2 (%3), its source %4 (%5)")
+                     .arg(what)
+                     .arg(shown.eSignal)
+                     .arg(shown.iSignalValue)
+                     .arg(source.eSignal)
+                     .arg(source.iSignalValue);
+}
+
+// Every seventh stock, with the two the P/E was first seen jumping on.
+QVector<const Security *> sampleStocks()
+{
+    QVector<const Security *> sample;
+    const QVector<const Security *> stocks = market().stocks();
+    for (int i = 0; i < stocks.size(); i += 7)
+        sample.push_back(stocks.at(i));
+    for (const char *code : { "0101600060", "0101600009" })
+        sample.push_back(market().security(QString::fromLatin1(code)));
+    return sample;
+}
+
+QVector<const Security *> composites()
+{
+    QVector<const Security *> all = market().indices();
+    for (const Security *plate : market().plates())
+        all.push_back(plate);
+    return all;
+}
+
+// What the snapshot of a code shows at the clock: the one source of its figures of a moment.
+SecQuote snapshotOf(const QString &code, const MarketClock &clock)
+{
+    return secQuote(*market().security(code), clock);
+}
+
+// The price a snapshot values its shares at: its latest, or the previous close while it has none.
+double valuedPrice(const SecQuote &quote)
+{
+    return quote.fNow > 0 ? quote.fNow : quote.fPreClose;
+}
+
+// The day so far of a code as its K-line's day bars give it, with the closes before it.
+QVector<KLineDesc> dayBars(const QString &code, const MarketClock &clock, int count)
+{
+    KLineReq request;
+    request.sDtSecCode = code;
+    request.eKLineType = 4;
+    request.iCount = count;
+    return klineReply(request, clock).vKLineDesc;
+}
+
+// Every row of a market list: set 1 the A shares, 100 the plates.
+QVector<RDQuoteSortDesc> everyRowOf(int set, const MarketClock &clock)
+{
+    RDQuoteSortReq request;
+    request.eSortSet = set;
+    request.eSortField = -1;
+    request.iCount = 100000;
+    return quoteSortReply(request, clock).vRDQuoteSortDesc;
+}
+
+RDQuoteSortDesc listRowOf(const QString &code, const MarketClock &clock)
+{
+    RDQuoteSortDesc row;
+    quoteSortRowOf(code, clock, &row);
+    return row;
+}
+
+// One line of the table: a figure of a reply, where it comes from, and the figures it finds
+// that its source does not give at a moment.
+struct FieldSource
+{
+    const char *field;
+    const char *source;
+    std::function<QStringList(const MarketClock &)> mismatches;
+};
+
+const QVector<FieldSource> &fieldTable()
+{
+    static const QVector<FieldSource> table = {
+        { "getQuote fPE",
+            "market value over the earnings of the latest reports out (an index's or a plate's "
+            "members' together)",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *stock : sampleStocks()) {
+                    const SecQuote quote = secQuote(*stock, clock);
+                    const Report report = latestReport(*stock, clock.date);
+                    if (report.date <= 0 || report.date > clock.date)
+                        wrong << stock->code + QStringLiteral(": no report out");
+                    expect(wrong, stock->code, quote.fPE,
+                        valuedPrice(quote) / report.earningsPerShare);
+                }
+                for (const Security *composite : composites()) {
+                    // Its members valued as their own snapshots value them.
+                    double value = 0;
+                    double earnings = 0;
+                    for (const Security *member : market().memberStocks(*composite)) {
+                        value += secQuote(*member, clock).fZSZ;
+                        earnings += fundamentalsOf(*member, clock.date).earnings;
+                    }
+                    expect(wrong, composite->code, secQuote(*composite, clock).fPE,
+                        value / earnings, 1e-4);
+                }
+                return wrong;
+            } },
+        { "getQuote field 201 (P/B)", "market value over the book value of the latest reports out",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *stock : sampleStocks()) {
+                    const SecQuote quote = secQuote(*stock, clock);
+                    expect(wrong, stock->code, quote.fExtra201,
+                        valuedPrice(quote) / latestReport(*stock, clock.date).bookValuePerShare);
+                }
+                return wrong;
+            } },
+        { "getPCQuoteSort, getPCQuotePortfiliSort fPE", "the snapshot's",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                QVector<RDQuoteSortDesc> rows = everyRowOf(1, clock) + everyRowOf(100, clock);
+                RDQuoteportfiliReq codes;
+                for (const Security *index : market().indices())
+                    codes.vSecCode.push_back(index->code);
+                rows += portfiliReply(codes, clock).vRDQuoteSortDesc;
+                for (const RDQuoteSortDesc &row : rows)
+                    expect(wrong, row.sDtSecCode, row.fPE, snapshotOf(row.sDtSecCode, clock).fPE,
+                        1e-4);
+                return wrong;
+            } },
+        { "getPCQuoteSort, getPCQuotePortfiliSort prices, volumes, amount, turnover, values, "
+          "speed, volume ratio",
+            "the snapshot's",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                RDQuoteportfiliReq codes;
+                for (const Security *composite : composites())
+                    codes.vSecCode.push_back(composite->code);
+                const QVector<RDQuoteSortDesc> rows
+                    = everyRowOf(1, clock) + portfiliReply(codes, clock).vRDQuoteSortDesc;
+                for (const RDQuoteSortDesc &row : rows) {
+                    const SecQuote quote = snapshotOf(row.sDtSecCode, clock);
+                    const QString &code = row.sDtSecCode;
+                    const std::pair<const char *, std::pair<double, double>> figures[] = {
+                        { " price", { row.fNow, quote.fNow } },
+                        { " open", { row.fOpen, quote.fOpen } },
+                        { " high", { row.fHigh, quote.fHigh } },
+                        { " low", { row.fLow, quote.fLow } },
+                        { " previous close", { row.fPreClose, quote.fPreClose } },
+                        { " volume", { double(row.lVolumn), double(quote.lVolumn) } },
+                        { " latest trade", { double(row.lCurVolumn), double(quote.lCurVolumn) } },
+                        { " outer", { double(row.lOuterVolumn), double(quote.lOuterVolumn) } },
+                        { " inner", { double(row.lInnerVolumn), double(quote.lInnerVolumn) } },
+                        { " amount", { row.fAmount, quote.fAmount } },
+                        { " turnover", { row.fHSL, quote.fHSL } },
+                        { " free-float turnover", { row.fHSZ, quote.stOtherData.fHSZ } },
+                        { " value", { row.fZSZ, quote.fZSZ } },
+                        { " float value", { row.fLTSZ, quote.fLTSZ } },
+                        { " speed", { row.fChgSpeed, quote.stOtherData.fChgSpeed } },
+                        { " volume ratio", { row.fVolumnRatio, quote.fVolumnRatio } },
+                    };
+                    for (const auto &[what, values] : figures)
+                        expect(
+                            wrong, code + QLatin1String(what), values.first, values.second, 1e-5);
+                }
+                return wrong;
+            } },
+        { "getHSHKSort fNow, fAmount, fVolRatio, fPERatio, fPBRatio, fTotalMarketCZ, "
+          "fCirculationCZ",
+            "the snapshot's, which a pushed quote refreshes",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                HSHKSortReq request;
+                request.eSortSet = E_HSHK_SORT_ALL;
+                for (const HSHKSortDesc &row : hshkSortReply(request, clock).vSortDesc) {
+                    const SecQuote quote = snapshotOf(row.sDtSecCode, clock);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" price"), row.fNow, quote.fNow);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" amount"), row.fAmount,
+                        quote.fAmount);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" volume ratio"), row.fVolRatio,
+                        quote.fVolumnRatio);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" P/E"), row.fPERatio, quote.fPE);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" P/B"), row.fPBRatio,
+                        quote.fExtra201);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" value"), row.fTotalMarketCZ,
+                        quote.fZSZ);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" float value"),
+                        row.fCirculationCZ, quote.fLTSZ);
+                }
+                return wrong;
+            } },
+        { "getPCQuoteSort stCPSig",
+            "the day's move against the close five trading days back, as the K-line's day bars "
+            "give them (a plate's counting its members moving its way)",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                const auto check = [&](const RDQuoteSortDesc &row, int value) {
+                    const QVector<KLineDesc> bars = dayBars(row.sDtSecCode, clock, 7);
+                    // The close five trading days before the day of the clock.
+                    const bool today = !bars.isEmpty() && bars.last().lDate == clock.date;
+                    const double base = bars.at(bars.size() - (today ? 6 : 5)).fClose;
+                    const double now = row.fNow;
+                    const LongShortTag mark = now > 0
+                        ? tradingSignalMark(
+                            (now - row.fPreClose) / row.fPreClose, (now - base) / base, value)
+                        : LongShortTag();
+                    expectMark(wrong, row.sDtSecCode, row.stCPSig, mark);
+                };
+                const QVector<RDQuoteSortDesc> rows = everyRowOf(1, clock);
+                for (int i = 0; i < rows.size(); i += 5)
+                    check(rows.at(i), 0);
+                for (const RDQuoteSortDesc &plate : everyRowOf(100, clock)) {
+                    int rising = 0;
+                    int falling = 0;
+                    for (const Security *member : market().plateMembers(plate.sDtSecCode)) {
+                        const SecQuote quote = secQuote(*member, clock);
+                        const float change = quote.fNow > 0 ? quote.fNow - quote.fPreClose : 0;
+                        rising += change > 0 && quote.stOtherData.fChgSpeed > 0;
+                        falling += change < 0 && quote.stOtherData.fChgSpeed < 0;
+                    }
+                    check(plate, plate.fNow > plate.fPreClose ? rising : falling);
+                }
+                return wrong;
+            } },
+        { "getProPlateChance stCPSig, its leaders' fExtra6",
+            "the plate's list row's signal; the leaders' snapshots' rise speed",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                ProPlateChanceReq request;
+                request.iExtra0 = 100;
+                for (const ProPlateChanceItem &item :
+                    proPlateChanceReply(request, clock).vProPlateChanceItem) {
+                    const RDQuoteSortDesc row = listRowOf(item.sDtSecCode, clock);
+                    expectMark(wrong, item.sDtSecCode, item.stCPSig, row.stCPSig);
+                    for (const CodeChanceItem &leader : item.vCodeChanceItem)
+                        expect(wrong, leader.sExtra0 + QStringLiteral(" speed"), leader.fExtra6,
+                            snapshotOf(leader.sExtra0, clock).stOtherData.fChgSpeed, 1e-4);
+                }
+                return wrong;
+            } },
+        { "getMarketAnalysisOtherEx fNow, fChgRatio, iVolumn, fAmount", "the snapshot's",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                MarketAnalysisOtherReqEx request;
+                const MarketAnalysisOtherRspEx reply = marketAnalysisOtherReply(request, clock);
+                for (int i = 0; i < reply.vMarketAnalysisOtherDescEx.size(); i += 3) {
+                    const MarketAnalysisOtherDescEx &row = reply.vMarketAnalysisOtherDescEx.at(i);
+                    const SecQuote quote = snapshotOf(row.sDtSecCode, clock);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" price"), row.fNow, quote.fNow);
+                    // A change is as near as its prices are, however small.
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" change"), 1 + row.fChgRatio,
+                        quote.fNow > 0 ? quote.fNow / quote.fPreClose : 1, 1e-6);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" volume"), double(row.iVolumn),
+                        double(quote.lVolumn));
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" amount"), row.fAmount,
+                        quote.fAmount, 1e-4);
+                }
+                return wrong;
+            } },
+        { "getQuoteAdaptCapitalDDZ minutes and day bars",
+            "each minute's trades by side, which the day's list row adds up",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *stock : sampleStocks().mid(0, 12)) {
+                    const RDQuoteSortDesc row = quoteSortRow(*stock, clock);
+                    CapitalDDZReq request;
+                    request.sDtSecCode = stock->code;
+                    request.iCount = 20;
+                    request.eSeriesType = 1;
+                    double buy1 = 0, sell1 = 0, buy2 = 0, sell2 = 0;
+                    for (const CapitalDDZDesc &minute : capitalDDZReply(request, clock).vDDZDesc) {
+                        buy1 += minute.fMainBuy1;
+                        sell1 += minute.fMainSell1;
+                        buy2 += minute.fMainBuy2;
+                        sell2 += minute.fMainSell2;
+                    }
+                    expect(wrong, stock->code + QStringLiteral(" super-large in"), buy1,
+                        row.fMainBuy1, 1e-4);
+                    expect(wrong, stock->code + QStringLiteral(" super-large out"), sell1,
+                        row.fMainSell1, 1e-4);
+                    expect(wrong, stock->code + QStringLiteral(" large in"), buy2, row.fMainBuy2,
+                        1e-4);
+                    expect(wrong, stock->code + QStringLiteral(" large out"), sell2, row.fMainSell2,
+                        1e-4);
+                    // The day bars' newest is the day so far, in shares.
+                    request.eSeriesType = 2;
+                    const QuoteAdaptCapitalDDZRsp bars = capitalDDZReply(request, clock);
+                    if (bars.vAllDDZDesc.isEmpty())
+                        continue;
+                    const CapitalAllDDZDesc &today = bars.vAllDDZDesc.first();
+                    if (today.lTime != SignalSupport::chinaTime(clock.date))
+                        continue;
+                    expect(wrong, stock->code + QStringLiteral(" day's large buys"),
+                        double(today.lBuy1 + today.lBuy2),
+                        double((row.lBuyVol1 + row.lBuyVol2) * stock->lotSize));
+                    expect(wrong, stock->code + QStringLiteral(" day's large sells"),
+                        double(today.lSell1 + today.lSell2),
+                        double((row.lSellVol1 + row.lSellVol2) * stock->lotSize));
+                }
+                return wrong;
+            } },
+        { "getQuoteAdapt5DayCapitalDDZ, getQuoteAdaptCapitalDDZ earlier day bars",
+            "each earlier day's trades by side, as its tape prints them",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *stock : sampleStocks().mid(0, 6)) {
+                    QuoteAdapt5DayCapitalReq fiveDays;
+                    fiveDays.sDtSecCode = stock->code;
+                    const QuoteAdapt5DayCapitalRsp minutes = fiveDayCapitalReply(fiveDays, clock);
+                    CapitalDDZReq request;
+                    request.sDtSecCode = stock->code;
+                    request.iCount = 10;
+                    request.eSeriesType = 2;
+                    const QuoteAdaptCapitalDDZRsp bars = capitalDDZReply(request, clock);
+                    for (const QList<CapitalDDZDesc> &day : minutes.vDayDDZDesc) {
+                        const qint64 midnight = SignalSupport::chinaTime(ChinaTime::dateNumber(
+                            ChinaTime::fromSecsSinceEpoch(day.first().lTime).date()));
+                        const auto bar
+                            = std::find_if(bars.vAllDDZDesc.cbegin(), bars.vAllDDZDesc.cend(),
+                                [&](const CapitalAllDDZDesc &b) { return b.lTime == midnight; });
+                        if (bar == bars.vAllDDZDesc.cend()) {
+                            wrong << QStringLiteral("%1: no bar of a day of its minutes")
+                                         .arg(stock->code);
+                            continue;
+                        }
+                        // The minutes' amounts share their day's trades as the bar's lots do:
+                        // both are of the one day's flows.
+                        double buy1 = 0;
+                        for (const CapitalDDZDesc &minute : day)
+                            buy1 += minute.fMainBuy1;
+                        const int date
+                            = ChinaTime::dateNumber(ChinaTime::fromSecsSinceEpoch(midnight).date());
+                        const CapitalFlows flows
+                            = capitalFlows(*stock, date, daySidesOn(*stock, date, clock));
+                        expect(wrong,
+                            stock->code + QStringLiteral(" minutes of ") + QString::number(date),
+                            buy1, flows.bought[0], 1e-4);
+                        expect(wrong,
+                            stock->code + QStringLiteral(" bar of ") + QString::number(date),
+                            double(bar->lBuy1), double(flows.boughtLots[0] * stock->lotSize));
+                    }
+                }
+                return wrong;
+            } },
+        { "getBullBearTrendList dMainNetVolume",
+            "the day's main-force flows over its volume, as the list row has them",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                BullBearTrendListReq request;
+                request.vSignalType = { 1, 2, 3 };
+                for (const BullBearTrendListItem &item :
+                    bullBearTrendListReply(request, clock).vTrendListItem) {
+                    const RDQuoteSortDesc row = listRowOf(item.sDtSecCode, clock);
+                    const double net
+                        = double(row.lBuyVol1 + row.lBuyVol2 - row.lSellVol1 - row.lSellVol2);
+                    expect(wrong, item.sDtSecCode, item.dMainNetVolume,
+                        row.lVolumn > 0 ? net / double(row.lVolumn) : 0, 1e-9);
+                }
+                return wrong;
+            } },
+        { "getUnusualRecordSecond iTime, fChgRatio",
+            "the trade of the move, at the minute's price, in the day's tape",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                UnusualRecordSecondReq request;
+                request.iCount = 40;
+                for (const UnusualRecord &record :
+                    unusualRecordReply(request, clock).vUnusualRecord) {
+                    TickReq ticks;
+                    ticks.sDtSecCode = record.sDtSecCode;
+                    ticks.iCount = 100000;
+                    const SecQuote quote = snapshotOf(record.sDtSecCode, clock);
+                    const QList<TickDesc> tape = tickReply(ticks, clock).vTickDesc;
+                    const auto trade = std::find_if(tape.cbegin(), tape.cend(),
+                        [&](const TickDesc &tick) { return tick.iTime == record.iTime; });
+                    if (trade == tape.cend()) {
+                        wrong << QStringLiteral("%1: no trade at %2")
+                                     .arg(record.sDtSecCode)
+                                     .arg(record.iTime);
+                        continue;
+                    }
+                    expect(wrong, record.sDtSecCode + QStringLiteral(" change"),
+                        1 + record.fChgRatio, trade->fPrice / quote.fPreClose, 1e-6);
+                }
+                return wrong;
+            } },
+        { "IPO calendar peissuea, stockpe, industrypegg",
+            "the issue's and the estimate's price over the prospectus's earnings, as the "
+            "share's snapshots read them; the industry plate's snapshot at the close it was "
+            "priced on",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                IpoQuery query;
+                // The newest issues: an industry's P/E costs its plate's day.
+                query.pageSize = 40;
+                const QJsonArray rows = ipoCalendar(query, clock).value("rows").toArray();
+                for (const QJsonValue &value : rows) {
+                    const QJsonObject row = value.toObject();
+                    const Security *share = market().security(row.value("securitycode").toString());
+                    const int purchase = ChinaTime::dateNumber(
+                        QDate::fromString(row.value("purchasedate").toString().left(10),
+                            QStringLiteral("yyyy-MM-dd")));
+                    // The P/E of a price is that price over the earnings the share's quotes read.
+                    const double eps = latestReport(*share, purchase).earningsPerShare;
+                    if (row.value("issueprice").toDouble() > 0)
+                        expect(wrong, share->code + QStringLiteral(" issue"),
+                            row.value("peissuea").toDouble(),
+                            std::round(row.value("issueprice").toDouble() / eps * 100) / 100, 1e-3);
+                    expect(wrong, share->code + QStringLiteral(" estimate"),
+                        row.value("stockpe").toDouble(),
+                        std::round(row.value("ycjg").toDouble() / eps * 100) / 100, 1e-3);
+                    if (market().listedOn(*share, clock.date)
+                        && latestReport(*share, clock.date).date == purchase) {
+                        const SecQuote quote = secQuote(*share, clock);
+                        expect(wrong, share->code + QStringLiteral(" quoted"), quote.fPE,
+                            valuedPrice(quote) / eps, 1e-5);
+                    }
+                    const Security *industry = nullptr;
+                    for (const Security *plate : market().plates())
+                        if (plate->plateSet == 101 && plate->name == share->industry)
+                            industry = plate;
+                    MarketClock priced;
+                    priced.date = SyntheticMarket::previousTradingDay(purchase);
+                    priced.minutesElapsed = 241;
+                    expect(wrong, share->code + QStringLiteral(" industry"),
+                        row.value("industrypegg").toDouble(),
+                        std::round(secQuote(*industry, priced).fPE * 100) / 100, 1e-3);
+                }
+                return wrong;
+            } },
+        { "margin StockTrend rzmre, rzrqzb",
+            "the day's traded amount as its K-line bar gives it; the balances over the float's "
+            "value at the close",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *stock : sampleStocks().mid(0, 20)) {
+                    if (!hasMarginData(*stock))
+                        continue;
+                    const QJsonArray days = marginStock(stock->code, 0, 6, clock);
+                    const int newest = ChinaTime::dateNumber(QDate::fromString(
+                        days.first().toObject().value("tradedate").toString().left(10),
+                        QStringLiteral("yyyy-MM-dd")));
+                    MarketClock closed;
+                    closed.date = newest;
+                    const QVector<KLineDesc> bars = dayBars(stock->code, closed, 6);
+                    for (int k = 0; k + 1 < days.size(); ++k) {
+                        const QJsonObject day = days.at(k).toObject();
+                        const QJsonObject before = days.at(k + 1).toObject();
+                        const double amount = double(bars.at(bars.size() - 1 - k).lAmount);
+                        const double financed
+                            = day.value("rzye").toDouble() - before.value("rzye").toDouble();
+                        expect(wrong, stock->code + QStringLiteral(" financing bought"),
+                            day.value("rzmre").toDouble(),
+                            std::max(amount * 0.12, financed + amount * 0.05), 1e-6);
+                        expect(wrong, stock->code + QStringLiteral(" balances' share"),
+                            day.value("rzrqzb").toDouble(),
+                            (day.value("rzye").toDouble() + day.value("rqye").toDouble())
+                                / (double(stock->floatShares) * day.value("qfqgj").toDouble())
+                                * 100);
+                    }
+                }
+                return wrong;
+            } },
+        { "getStrategyPCDetail 入选天数, 入选价",
+            "the pools of the trading days before; the close of the day before the first",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                StraPCDetailReq request;
+                request.iStrategyId = 6;
+                const StraPCDetailRsp today = strategyPCDetailReply(request, clock);
+                if (today.vDate.isEmpty())
+                    return wrong;
+                const int date = today.vDate.first();
+                const auto poolOf = [&](int day) {
+                    StraPCDetailReq earlier = request;
+                    earlier.iDate = day;
+                    QStringList codes;
+                    for (const StraStockData &stock :
+                        strategyPCDetailReply(earlier, clock).vStockData)
+                        codes << stock.sDtSecCode;
+                    return codes;
+                };
+                for (const StraStockData &stock : today.vStockData) {
+                    const qint64 daysIn = stock.vFieldValue.at(6).lValue;
+                    int day = date;
+                    for (int k = 1; k < daysIn; ++k) {
+                        day = SyntheticMarket::previousTradingDay(day);
+                        if (!poolOf(day).contains(stock.sDtSecCode))
+                            wrong << QStringLiteral("%1: in for %2 days, out %3 days back")
+                                         .arg(stock.sDtSecCode)
+                                         .arg(daysIn)
+                                         .arg(k);
+                    }
+                    const int eve = SyntheticMarket::previousTradingDay(day);
+                    if (daysIn < 60 && poolOf(eve).contains(stock.sDtSecCode))
+                        wrong << QStringLiteral("%1: in for %2 days, in the day before too")
+                                     .arg(stock.sDtSecCode)
+                                     .arg(daysIn);
+                    MarketClock closed;
+                    closed.date = eve;
+                    expect(wrong, stock.sDtSecCode + QStringLiteral(" entry"),
+                        stock.vFieldValue.at(5).dValue,
+                        dayBars(stock.sDtSecCode, closed, 1).constLast().fClose, 1e-6);
+                }
+                return wrong;
+            } },
+    };
+    return table;
+}
+
+} // namespace
+
+class TestFigureSources : public Viroz::Test::TestCase
+{
+    Q_OBJECT
+
+private slots:
+    void fieldsComeFromTheirSources_data();
+    void fieldsComeFromTheirSources();
+    void oneEarningsRatioPerStockAndMoment_data();
+    void oneEarningsRatioPerStockAndMoment();
+    void earningsRatioMovesWithThePrice();
+};
+
+void TestFigureSources::fieldsComeFromTheirSources_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QTime>("time");
+    for (int line = 0; line < fieldTable().size(); ++line) {
+        for (const QTime &time : kMoments)
+            QTest::addRow("%s ← %s, %s", fieldTable().at(line).field, fieldTable().at(line).source,
+                qPrintable(time.toString()))
+                << line << time;
+    }
+}
+
+// The table of the fields of the replies and the one source each comes from: at each moment every
+// figure is the one its source gives.
+void TestFigureSources::fieldsComeFromTheirSources()
+{
+    QFETCH(int, line);
+    QFETCH(QTime, time);
+    const QStringList wrong = fieldTable().at(line).mismatches(exchangeAt(time));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+void TestFigureSources::oneEarningsRatioPerStockAndMoment_data()
+{
+    QTest::addColumn<QTime>("time");
+    for (const QTime &time : kMoments)
+        QTest::addRow("%s", qPrintable(time.toString())) << time;
+}
+
+// The side panel (the snapshot), the market list's row, a plate's list of members, the connect
+// ranking and every push of the moment's trades show one P/E of a stock at a moment.
+void TestFigureSources::oneEarningsRatioPerStockAndMoment()
+{
+    QFETCH(QTime, time);
+    const MarketClock clock = exchangeAt(time);
+    HSHKSortReq ranking;
+    ranking.eSortSet = E_HSHK_SORT_ALL;
+    QHash<QString, float> ranked;
+    for (const HSHKSortDesc &row : hshkSortReply(ranking, clock).vSortDesc)
+        ranked.insert(row.sDtSecCode, row.fPERatio);
+    QHash<QString, float> listed;
+    for (const RDQuoteSortDesc &row : everyRowOf(1, clock))
+        listed.insert(row.sDtSecCode, row.fPE);
+    const SyntheticPlate &plate = syntheticPlates().first();
+    RDQuotePlateStockListReq members;
+    members.sPlateCode = plate.code;
+    members.iCount = 1000;
+    QHash<QString, float> inPlate;
+    for (const RDQuoteSortDesc &row : plateStockListReply(members, clock).vRDQuoteSortDesc)
+        inPlate.insert(row.sDtSecCode, row.fPE);
+    QStringList wrong;
+    for (const Security *stock : sampleStocks()) {
+        const SecQuote quote = secQuote(*stock, clock);
+        QVERIFY2(quote.fPE > 0, qPrintable(stock->code));
+        const auto same = [&](const char *where, float pe) {
+            if (pe != quote.fPE)
+                wrong << QStringLiteral("%1: %2 %3, the side panel %4")
+                             .arg(stock->code, QLatin1String(where))
+                             .arg(pe)
+                             .arg(quote.fPE);
+        };
+        same("list row", listed.value(stock->code));
+        if (ranked.contains(stock->code))
+            same("connect ranking", ranked.value(stock->code));
+        if (inPlate.contains(stock->code))
+            same("plate's list", inPlate.value(stock->code));
+        // A push of an earlier trade of the moment carries that trade's price, and the P/E of it.
+        for (qint64 seen = 0; seen < quote.lVolumn;) {
+            const SecQuote push = nextTradePush(quote, clock, seen);
+            if (push.lVolumn <= seen)
+                break;
+            if (!near(double(push.fPE) / push.fNow, double(quote.fPE) / quote.fNow))
+                wrong << QStringLiteral("%1: pushed P/E %2 at %3, the side panel %4 at %5")
+                             .arg(stock->code)
+                             .arg(push.fPE)
+                             .arg(push.fNow)
+                             .arg(quote.fPE)
+                             .arg(quote.fNow);
+            seen = push.lVolumn;
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+// A stock's P/E follows its price from day to day: only a report's coming out changes what it is
+// the price over. Over the summer, when every company's half-year report comes out; among them
+// 600060, whose P/E was seen rising by half as its price rose 10 %, and 600009.
+void TestFigureSources::earningsRatioMovesWithThePrice()
+{
+    QStringList wrong;
+    int reportsSeen = 0;
+    const QVector<int> days = SyntheticMarket::tradingDays(20200901, 60);
+    const QVector<const Security *> stocks = sampleStocks();
+    for (const Security *stock : stocks) {
+        double earningsBefore = 0;
+        int reportBefore = 0;
+        for (int date : days) {
+            MarketClock closed;
+            closed.date = date;
+            const SecQuote quote = secQuote(*stock, closed);
+            const double earnings = quote.fNow / quote.fPE;
+            const int report = latestReport(*stock, date).date;
+            if (earningsBefore > 0 && report == reportBefore
+                && !near(earnings, earningsBefore, 1e-5))
+                wrong << QStringLiteral("%1 on %2: P/E %3 at %4, earnings %5 after %6 without a "
+                                        "report")
+                             .arg(stock->code)
+                             .arg(date)
+                             .arg(quote.fPE)
+                             .arg(quote.fNow)
+                             .arg(earnings)
+                             .arg(earningsBefore);
+            reportsSeen += report != reportBefore && reportBefore != 0;
+            earningsBefore = earnings;
+            reportBefore = report;
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral("; "))));
+    // Each company's half-year report came out in the span, and changed what its P/E is of.
+    QCOMPARE(reportsSeen, stocks.size());
+}
+
+QTEST_GUILESS_MAIN(TestFigureSources)
+#include "tst_figuresources.moc"
