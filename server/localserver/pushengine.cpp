@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -160,10 +159,84 @@ qint64 PushEngine::heldBy(const QStringList &codes)
 void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStringList &codes,
     int operation, const Fixtures::MarketClock &clock, qint64 held, const QByteArray &reply)
 {
-    const auto done = qScopeGuard([this, &target, held, &reply] {
-        emit subscribed(target->id, held);
-        if (reply.isEmpty())
-            return;
+    // Only taken here: the codes are looked up in the holder's turn.
+    Subscriber &subscriber = m_subscribers[target->id];
+    subscriber.target = target;
+    Request request;
+    request.codes = codes;
+    request.operation = operation;
+    request.clock = clock;
+    request.held = held;
+    request.reply = reply;
+    subscriber.requests.push_back(std::move(request));
+    m_requests[target->holder].push_back(target->id);
+    scheduleSlice();
+}
+
+void PushEngine::applyRequest(const QString &holder, const QElapsedTimer &spent)
+{
+    const auto waiting = m_requests.find(holder);
+    if (waiting == m_requests.end())
+        return;
+    std::deque<quint64> &ids = waiting->second;
+    while (!ids.empty()) {
+        const auto subscriber = m_subscribers.find(ids.front());
+        // The connection is gone, and its requests with it.
+        if (subscriber == m_subscribers.end() || subscriber->requests.empty()) {
+            ids.pop_front();
+            continue;
+        }
+        if (apply(*subscriber, spent))
+            ids.pop_front();
+        break;
+    }
+    if (ids.empty())
+        m_requests.erase(waiting);
+}
+
+bool PushEngine::apply(Subscriber &subscriber, const QElapsedTimer &spent)
+{
+    Request &request = subscriber.requests.front();
+    if (request.operation != 0) {
+        const QSet<QString> cancelled(request.codes.cbegin(), request.codes.cend());
+        subscriber.codes.erase(
+            std::remove_if(subscriber.codes.begin(), subscriber.codes.end(),
+                [&cancelled](const Held &held) { return cancelled.contains(held.code); }),
+            subscriber.codes.end());
+    } else {
+        if (!request.started) {
+            request.started = true;
+            request.distinct = Fixtures::distinctCodes(request.codes);
+            request.codes.clear();
+        }
+        while (request.next < request.distinct.size() && spent.elapsed() < kSliceMs) {
+            const QString &code = request.distinct.at(request.next++);
+            if (subscriber.codes.size() + request.added.size() >= Fixtures::kMaxCodesPerRequest) {
+                request.next = request.distinct.size();
+                break;
+            }
+            const Fixtures::Security *security = Fixtures::market().security(code);
+            // Nothing is ever pushed for a code the market does not know (as nothing is
+            // answered for it): kept, it would only cost memory and the rounds' time.
+            if (!security || subscriber.find(code))
+                continue;
+            // The client asks for snapshots itself; pushes start with the next trade.
+            request.added.append(Held { security->code, sentAt(security->code, request.clock) });
+        }
+        if (request.next < request.distinct.size())
+            return false;
+        if (!request.added.isEmpty()) {
+            subscriber.codes += request.added;
+            std::sort(subscriber.codes.begin(), subscriber.codes.end(),
+                [](const Held &a, const Held &b) { return a.code < b.code; });
+        }
+    }
+    const std::shared_ptr<PushTarget> target = subscriber.target;
+    const qint64 held = request.held;
+    const QByteArray reply = request.reply;
+    subscriber.requests.pop_front();
+    emit subscribed(target->id, held);
+    if (!reply.isEmpty()) {
         // The pushes of the turn under way so far go first, the rest after the reply.
         QVector<QByteArray> frames;
         const auto round = m_rounds.find(target->holder);
@@ -171,34 +244,8 @@ void PushEngine::subscribe(const std::shared_ptr<PushTarget> &target, const QStr
             frames = std::exchange(round->second->frames, {});
         frames.append(reply);
         queue(target, std::move(frames));
-    });
-    Subscriber &subscriber = m_subscribers[target->id];
-    subscriber.target = target;
-    if (operation != 0) {
-        const QSet<QString> cancelled(codes.cbegin(), codes.cend());
-        subscriber.codes.erase(
-            std::remove_if(subscriber.codes.begin(), subscriber.codes.end(),
-                [&cancelled](const Held &held) { return cancelled.contains(held.code); }),
-            subscriber.codes.end());
-        return;
     }
-    QVector<Held> added;
-    for (const QString &code : Fixtures::distinctCodes(codes)) {
-        if (subscriber.codes.size() + added.size() >= Fixtures::kMaxCodesPerRequest)
-            break;
-        const Fixtures::Security *security = Fixtures::market().security(code);
-        // Nothing is ever pushed for a code the market does not know (as nothing is answered
-        // for it): kept, it would only cost memory and the rounds' time.
-        if (!security || subscriber.find(code))
-            continue;
-        // The client asks for snapshots itself; pushes start with the next trade.
-        added.append(Held { security->code, sentAt(security->code, clock) });
-    }
-    if (added.isEmpty())
-        return;
-    subscriber.codes += added;
-    std::sort(subscriber.codes.begin(), subscriber.codes.end(),
-        [](const Held &a, const Held &b) { return a.code < b.code; });
+    return true;
 }
 
 void PushEngine::remove(quint64 id)
@@ -293,17 +340,34 @@ void PushEngine::startRound()
         pushSlice();
 }
 
+void PushEngine::scheduleSlice()
+{
+    if (m_sliceDue)
+        return;
+    m_sliceDue = true;
+    QTimer::singleShot(0, this, &PushEngine::pushSlice);
+}
+
 void PushEngine::resumeRound()
 {
     if (!m_sliceDue && !m_rounds.empty())
         pushSlice();
 }
 
-PushEngine::Round *PushEngine::nextRound()
+const QString *PushEngine::nextHolder()
 {
     const qint64 clock = m_steady.elapsed();
-    Round *chosen = nullptr;
+    const QString *chosen = nullptr;
     double least = 0;
+    const auto consider = [&](const QString &holder) {
+        const double charged = m_charges.value(holder).at(clock);
+        if (!chosen || charged < least) {
+            chosen = &holder;
+            least = charged;
+        }
+    };
+    for (const auto &waiting : m_requests)
+        consider(waiting.first);
     for (auto it = m_rounds.begin(); it != m_rounds.end();) {
         Round &round = *it->second;
         if (!m_subscribers.contains(round.serving)) {
@@ -319,11 +383,7 @@ PushEngine::Round *PushEngine::nextRound()
                 continue;
             }
         }
-        const double charged = m_charges.value(it->first).at(clock);
-        if (!chosen || charged < least) {
-            chosen = &round;
-            least = charged;
-        }
+        consider(it->first);
         ++it;
     }
     return chosen;
@@ -335,21 +395,27 @@ void PushEngine::pushSlice()
     QElapsedTimer spent;
     spent.start();
     while (spent.elapsed() < kSliceMs) {
-        Round *round = nextRound();
-        // None under way, or all rest until resumeRound().
-        if (!round)
+        const QString *next = nextHolder();
+        // Nothing waits, or all the rounds rest until resumeRound().
+        if (!next)
             return;
+        const QString holder = *next;
         const double began = threadMilliseconds();
-        serve(*round, spent);
-        m_charges[round->holder].add(m_steady.elapsed(), threadMilliseconds() - began);
-        if (round->isDone())
-            m_rounds.erase(m_rounds.find(round->holder));
+        // A holder's requests before its round: a cancelled code is not pushed a round longer.
+        if (m_requests.count(holder) != 0) {
+            applyRequest(holder, spent);
+        } else {
+            const auto round = m_rounds.find(holder);
+            serve(*round->second, spent);
+            if (round->second->isDone())
+                m_rounds.erase(round);
+        }
+        m_charges[holder].add(m_steady.elapsed(), threadMilliseconds() - began);
     }
-    if (m_rounds.empty())
+    if (m_rounds.empty() && m_requests.empty())
         return;
-    // The rest after the subscriptions that arrived meanwhile.
-    m_sliceDue = true;
-    QTimer::singleShot(0, this, &PushEngine::pushSlice);
+    // The rest after what arrived meanwhile.
+    scheduleSlice();
 }
 
 void PushEngine::serve(Round &round, const QElapsedTimer &spent)

@@ -55,6 +55,9 @@ struct PushTarget
 // its subscribers take, halved every few seconds: the next subscriber served is of the holder
 // charged least, so that thousands of a stranger's subscribers slow down the stranger's rounds,
 // not the owner's. Rounds that start at one tick share the market's moment and its pushes.
+// Subscription requests wait in their holder's turn too, applied a slice at a time and charged
+// to it: a stranger's subscribers opened by the thousand, each with 2,000 codes to look up,
+// hold up the stranger's own requests and rounds, not every round of the thread.
 // What waits to be written is bounded by holder, and the holders' batches are taken by turns: a
 // holder's rounds rest while many of its batches wait, until the connections' thread has taken
 // most of them, and the others' go on.
@@ -84,13 +87,14 @@ public:
     void start();
     void stop();
 
-    // Applies a subscription request of target's connection (operation 0 subscribes, any other
-    // cancels), read at clock: codes the market does not know are dropped, and a connection
-    // holds at most Fixtures::kMaxCodesPerRequest. A new code's pushes start with its next move.
-    // held is what the request holds in memory until then, which subscribed() hands back. The
-    // reply frame, when given, goes out once the subscription holds, after the pushes worked
-    // out before it and before any after it: a client sees no push of a code after the reply
-    // to its cancellation.
+    // Takes a subscription request of target's connection (operation 0 subscribes, any other
+    // cancels), read at clock, to be applied in its holder's turn, after the connection's
+    // earlier ones: codes the market does not know are dropped, and a connection holds at most
+    // Fixtures::kMaxCodesPerRequest. A new code's pushes start with its next move. held is what
+    // the request holds in memory until it is applied, which subscribed() hands back. The reply
+    // frame, when given, goes out once the subscription holds, after the pushes worked out
+    // before it and before any after it: a client sees no push of a code after the reply to its
+    // cancellation. A request of a connection gone meanwhile is dropped.
     void subscribe(const std::shared_ptr<PushTarget> &target, const QStringList &codes,
         int operation, const Fixtures::MarketClock &clock, qint64 held, const QByteArray &reply);
     // What a subscription request of codes holds in memory while it waits to be applied.
@@ -122,12 +126,28 @@ private:
         QString code;
         Sent sent;
     };
+    // A subscription request waiting to be applied (subscribe()), and how far it is.
+    struct Request
+    {
+        QStringList codes;
+        int operation = 0;
+        Fixtures::MarketClock clock;
+        qint64 held = 0;
+        QByteArray reply;
+        // Once under way: its codes each once, how many of them are looked at, and those to add.
+        bool started = false;
+        QVector<QString> distinct;
+        int next = 0;
+        QVector<Held> added;
+    };
     struct Subscriber
     {
         std::shared_ptr<PushTarget> target;
         // In the order of the codes: thousands of subscribers of 2,000 codes each hold a few
         // bytes a code.
         QVector<Held> codes;
+        // Its requests still to be applied, oldest first.
+        std::deque<Request> requests;
         Held *find(const QString &code);
     };
     struct Moment;
@@ -138,12 +158,19 @@ private:
     Sent sentAt(const QString &code, const Fixtures::MarketClock &clock);
     // Starts a round for each holder whose subscribers have none under way.
     void startRound();
-    // Serves the next subscribers of the holders charged least for a few milliseconds, then lets
-    // subscriptions in.
+    // Has pushSlice() called from the event loop, unless it is already due.
+    void scheduleSlice();
+    // Works for the holders charged least for a few milliseconds, each time on the next
+    // subscription request or else the round of the holder chosen, then lets what arrived
+    // meanwhile in.
     void pushSlice();
-    // The round under way of the holder charged least of those that may go on (drops the rounds
-    // done); null when none may.
-    Round *nextRound();
+    // Of the holders with requests waiting or a round under way that may go on, the one charged
+    // least (drops the rounds done); null when none.
+    const QString *nextHolder();
+    // Applies holder's oldest subscription request until it is done or spent reaches the slice.
+    void applyRequest(const QString &holder, const QElapsedTimer &spent);
+    // Goes on with subscriber's oldest request; whether it is done.
+    bool apply(Subscriber &subscriber, const QElapsedTimer &spent);
     // Serves round's subscriber in turn until it is done or spent reaches the slice.
     void serve(Round &round, const QElapsedTimer &spent);
     // Called queued once the connections' thread has taken most of a resting holder's batches.
@@ -157,6 +184,9 @@ private:
     QHash<quint64, Subscriber> m_subscribers;
     // The rounds under way, by holder.
     std::map<QString, std::unique_ptr<Round>> m_rounds;
+    // The subscribers with requests waiting, by holder, one entry a request, in the order they
+    // came; a subscriber gone meanwhile is passed over.
+    std::map<QString, std::deque<quint64>> m_requests;
     // What each holder with subscribers was charged, on m_steady's clock.
     QHash<QString, RecentUsage> m_charges;
     QElapsedTimer m_steady;

@@ -40,6 +40,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -320,6 +322,7 @@ private slots:
     void answersHeartbeatsWhilePushingToManySubscribers_data();
     void answersHeartbeatsWhilePushingToManySubscribers();
     void sharesThePushesOutByHolder();
+    void keepsTheOwnersPushesThroughAStrangersChurn();
     void restartsOnTheSamePorts();
     void refusesABusyPort();
     void shippedSettingsServeBothEnvironments();
@@ -1753,6 +1756,129 @@ void TestLocalServer::sharesThePushesOutByHolder()
         qPrintable(QStringLiteral("%1 pushes to the owner, %2 to the stranger")
                        .arg(ownersPushes)
                        .arg(strangersPushes)));
+}
+
+// A stranger's subscribers of 2,000 codes each, closed and opened again by the thousand, leave
+// the owner's subscriber at least half the pushes it had just before, during the churn and after
+// it: the subscriptions are applied in their holder's share of the push thread's time, not ahead
+// of every round.
+void TestLocalServer::keepsTheOwnersPushesThroughAStrangersChurn()
+{
+    ConnectionBudget &budget = ConnectionBudget::process();
+    const auto restore = qScopeGuard([&budget] { budget.setHolderLookup({}); });
+    // Here the clients, all of this test's user, are told apart by their addresses.
+    budget.setHolderLookup(&ConnectionBudget::peerAddress);
+    // Every round sees every code move, and every subscription comes at another moment.
+    movingClock(*m_server);
+    m_server->setPushInterval(300);
+    const auto stocks = Fixtures::market().stocks();
+    QStringList ownCodes;
+    for (int i = 0; i < 10; ++i)
+        ownCodes << stocks.at(i)->code;
+    Client owner(port(Connection::Subscribe));
+    owner.send(quoteSubscription(ownCodes, 0));
+    QCOMPARE(owner.nextFunction(true), QStringLiteral("doSubscrible"));
+
+    // The owner's pushes until enough() holds (given the pushes and milliseconds so far), and how
+    // long that took.
+    struct Span
+    {
+        int pushes = 0;
+        qint64 milliseconds = 0;
+        double rate() const { return double(pushes) / double(std::max<qint64>(1, milliseconds)); }
+    };
+    const auto measure = [&owner](const std::function<bool(int, qint64)> &enough) {
+        Span span;
+        QElapsedTimer timer;
+        timer.start();
+        while (!enough(span.pushes, timer.elapsed()) && timer.elapsed() < 300000) {
+            tars::MapProtoLite packet;
+            if (owner.next(packet, 10))
+                span.pushes += packet.getFuncName() == QLatin1String("realtime");
+        }
+        span.milliseconds = timer.elapsed();
+        return span;
+    };
+    constexpr int kSpanPushes = 150; // fifteen rounds
+    QVERIFY(measure([](int pushes, qint64) { return pushes > 0; }).pushes > 0);
+    const Span before = measure([](int pushes, qint64) { return pushes >= kSpanPushes; });
+    QCOMPARE(before.pushes, kSpanPushes);
+
+    // The stranger's subscribers, each of 2,000 stocks, taking what is pushed to them; the oldest
+    // closed as each new one comes, a hundred open at once. (Stocks: an index's quote at a new
+    // moment is worked out from its members, a step of the push thread that no turn cuts short.)
+    QStringList codes;
+    for (const Fixtures::Security *stock : stocks) {
+        if (codes.size() < 2000)
+            codes << stock->code;
+    }
+    tars::MapProtoLite packet;
+    packet.setServantName(QStringLiteral("SubscribleObj"));
+    packet.setFuncName(QStringLiteral("doSubscrible"));
+    packet.write(kReq, quoteSubscription(codes, 0));
+    const QByteArray subscription = packet.encode();
+    const quint16 subscribePort = port(Connection::Subscribe);
+    std::atomic_bool stopping { false };
+    std::atomic<int> opened { 0 };
+    std::thread churn([&] {
+        std::deque<int> live;
+        std::vector<char> sink(1 << 16);
+        while (!stopping) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in from {};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(0x7f000002);
+            sockaddr_in to {};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(subscribePort);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) == 0
+                && ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+                // What the system does not take at once is never sent: the server may hold back
+                // the stranger's reading.
+                ::send(fd, subscription.constData(), size_t(subscription.size()),
+                    MSG_NOSIGNAL | MSG_DONTWAIT);
+                live.push_back(fd);
+                ++opened;
+            } else {
+                ::close(fd);
+            }
+            for (int subscriber : live) {
+                while (::recv(subscriber, sink.data(), sink.size(), MSG_DONTWAIT) > 0) { }
+            }
+            for (; live.size() > 100; live.pop_front())
+                ::close(live.front());
+        }
+        for (int subscriber : live)
+            ::close(subscriber);
+    });
+    const auto stopChurn = [&] {
+        stopping = true;
+        if (churn.joinable())
+            churn.join();
+    };
+    const auto joinChurn = qScopeGuard(stopChurn);
+    // Under way, then the span of a thousand and a half more, at least as long as the one before.
+    constexpr int kWarmUp = 300;
+    constexpr int kChurned = 1500;
+    measure([&opened](int, qint64) { return opened >= kWarmUp; });
+    const int from = opened;
+    const Span during = measure([&opened, from, &before](int, qint64 milliseconds) {
+        return opened >= from + kChurned && milliseconds >= before.milliseconds;
+    });
+    QVERIFY2(opened >= from + kChurned, qPrintable(QString::number(opened - from)));
+    const auto figures = [&before](const char *when, const Span &span) {
+        return QStringLiteral("pushes to the owner: %1 in %2 ms before, %3 in %4 ms %5")
+            .arg(before.pushes)
+            .arg(before.milliseconds)
+            .arg(span.pushes)
+            .arg(span.milliseconds)
+            .arg(QLatin1String(when));
+    };
+    QVERIFY2(during.rate() >= before.rate() / 2, qPrintable(figures("during", during)));
+    stopChurn();
+    const Span after = measure([](int pushes, qint64) { return pushes >= kSpanPushes; });
+    QVERIFY2(after.rate() >= before.rate() / 2, qPrintable(figures("after", after)));
 }
 
 void TestLocalServer::restartsOnTheSamePorts()
