@@ -620,10 +620,18 @@ void tst_QuoteTableModels::plateListServerSortField_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("field");
+    // By position, the 25 columns of the strategy page's plate stock table.
+    const QList<QPair<const char *, int>> columns = { { "名称", 1 }, { "代码", 0 },
+        { "涨跌幅", 14 }, { "现价", 5 }, { "短线", 56 }, { "中长线", 57 }, { "涨跌值", 7 },
+        { "涨速", 9 }, { "主力净额", 39 }, { "换手率", 36 }, { "换手Z", 48 }, { "量比", 12 },
+        { "振幅", 13 }, { "封单额", 44 }, { "封成比", 45 }, { "封单比", 46 }, { "5日涨幅", 16 },
+        { "10日涨幅", 17 }, { "20日涨幅", 18 }, { "成交量", 21 }, { "成交额", 22 },
+        { "流通市值", 6 }, { "流通市值Z", 47 }, { "总市值", 20 }, { "成交额占流通市值比", 23 } };
     QTest::newRow("no sort column") << -1 << -1;
-    QTest::newRow("name") << 0 << 1;
-    QTest::newRow("short trend") << 4 << 56;
-    QTest::newRow("amount ratio") << 24 << 23;
+    for (int column = 0; column < columns.size(); ++column) {
+        QTest::addRow("%d %s", column, columns.at(column).first)
+            << column << columns.at(column).second;
+    }
     QTest::newRow("past the table") << 25 << 14;
     QTest::newRow("before the table") << -2 << 14;
 }
