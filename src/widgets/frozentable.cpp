@@ -4,7 +4,6 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -83,7 +82,7 @@ void FrozenTable::frozenColumns(int n)
     m_frozen->horizontalHeader()->setModel(horizontalHeader()->headerModel());
 
     // The overlay's wheel turns are this table's: its rows and columns follow this one's bars.
-    m_frozen->viewport()->installEventFilter(this);
+    takeWheelOf(m_frozen->viewport());
 
     m_frozen->show();
     updateGeometry();
@@ -250,31 +249,6 @@ void FrozenTable::resizeEvent(QResizeEvent *event)
 {
     SimpleStockTable::resizeEvent(event);
     updateGeometry();
-}
-
-void FrozenTable::wheelEvent(QWheelEvent *event)
-{
-    // Shift turns the wheel sideways, as in most programs; Qt would page the rows instead.
-    const QPoint delta = event->angleDelta();
-    if (!(event->modifiers() & Qt::ShiftModifier) || delta.x() != 0 || delta.y() == 0) {
-        SimpleStockTable::wheelEvent(event);
-        return;
-    }
-    QWheelEvent sideways(event->position(), event->globalPosition(),
-        QPoint(event->pixelDelta().y(), 0), QPoint(delta.y(), 0), event->buttons(),
-        event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
-        event->source());
-    SimpleStockTable::wheelEvent(&sideways);
-    event->setAccepted(sideways.isAccepted());
-}
-
-bool FrozenTable::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_frozen->viewport() && event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent *>(event));
-        return true;
-    }
-    return SimpleStockTable::eventFilter(watched, event);
 }
 
 QModelIndex FrozenTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

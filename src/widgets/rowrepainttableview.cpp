@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -284,6 +285,40 @@ void RowRepaintTableView::updateGeometries()
         bar->setMaximum(maximum);
     if (value > bar->value())
         bar->setValue(std::min(value, bar->maximum()));
+}
+
+void RowRepaintTableView::takeWheelOf(QWidget *area)
+{
+    if (m_wheelArea)
+        m_wheelArea->removeEventFilter(this);
+    m_wheelArea = area;
+    if (area)
+        area->installEventFilter(this);
+}
+
+bool RowRepaintTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_wheelArea && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void RowRepaintTableView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    if (!stepsByWholeColumns() || !(event->modifiers() & Qt::ShiftModifier) || delta.x() != 0
+        || delta.y() == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    QWheelEvent sideways(event->position(), event->globalPosition(),
+        QPoint(event->pixelDelta().y(), 0), QPoint(delta.y(), 0), event->buttons(),
+        event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
+        event->source());
+    QTableView::wheelEvent(&sideways);
+    event->setAccepted(sideways.isAccepted());
 }
 
 void RowRepaintTableView::stepSidewaysByColumns(int action)
