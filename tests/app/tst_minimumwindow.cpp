@@ -51,6 +51,10 @@
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/market/stocklistview.h"
+#include "ui/sidepanel/changestatview.h"
+#include "ui/sidepanel/earneffectview.h"
+#include "ui/sidepanel/moneyflow.h"
+#include "ui/sidepanel/platechangestatview.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockoplistview.h"
@@ -74,11 +78,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -382,6 +388,7 @@ private slots:
 private:
     void save(const QString &skin, const QString &page);
     void checkIndexGrid(StockBaseView *side);
+    void checkFundPane(StockBaseView *side);
     void checkSkinMenu(int skin);
     void skinSwitchLooksAsBuilt(int skin);
 
@@ -992,6 +999,52 @@ void tst_MinimumWindow::checkSkinMenu(int skin)
 
 // The side panel's grid of an index: each row's label, value, label and value whole, in that
 // order, a blank or more apart, inside the panel.
+void tst_MinimumWindow::checkFundPane(StockBaseView *side)
+{
+    QScrollArea *pane = side->fundPane();
+    QWidget *area = pane->viewport();
+    const QList<QWidget *> views
+        = { static_cast<QWidget *>(side->earnEffectView()), side->riseFallView(),
+              side->limitCompareView(), side->fundFlowView(), side->connectFlowView() };
+    int bottom = 0;
+    for (QWidget *view : views) {
+        const QRect at(view->mapTo(area, QPoint()), view->size());
+        QVERIFY2(at.left() >= 0 && at.right() < area->width(),
+            qPrintable(QStringLiteral("%1 from %2 to %3 of %4")
+                           .arg(QString::fromLatin1(view->metaObject()->className()))
+                           .arg(at.left())
+                           .arg(at.right())
+                           .arg(area->width())));
+        // Each figure and title ends inside its view.
+        for (const PaintedText &text : paintedTexts(view)) {
+            QVERIFY2(text.right <= view->width() + 0.5,
+                qPrintable(QStringLiteral("\"%1\" ends at %2 of %3")
+                               .arg(text.text)
+                               .arg(text.right)
+                               .arg(view->width())));
+        }
+        bottom = std::max(bottom, at.bottom() + 1);
+    }
+    // The bar shows where the views do not all fit, and plainly: its handle stands out of the
+    // panel's ground.
+    QScrollBar *bar = pane->verticalScrollBar();
+    QCOMPARE(bar->isVisible(), bottom > area->height());
+    if (!bar->isVisible())
+        return;
+    const QImage image = bar->grab().toImage();
+    const QColor ground(CacheManager::instance()->backgroundColor);
+    int farthest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            farthest = std::max(farthest,
+                qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green())
+                    + qAbs(c.blue() - ground.blue()));
+        }
+    }
+    QVERIFY2(farthest > 150, qPrintable(QString::number(farthest)));
+}
+
 void tst_MinimumWindow::checkIndexGrid(StockBaseView *side)
 {
     const QList<PaintedText> painted = paintedTexts(side);
@@ -1312,6 +1365,39 @@ void tst_MinimumWindow::detailPageAtEachSize()
         QVERIFY(frozen + members->columnWidth(2) <= members->viewport()->width());
     }
     checkEveryColumnWhole(members);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The index's 资金 pane: its five views whole left of its bar, which shows plainly where they
+    // do not all fit in; scrolled to its end, the last one stands whole above the bottom bar.
+    {
+        w.enterQuotePanelByStockcode(SH_INDEX_000001);
+        QuotePanel *page = w.quotePage();
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == SH_INDEX_000001, 60000);
+        StockBaseView *side = page->stockBaseView;
+        QTest::mouseClick(side->indexFundButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(side->fundPane() && side->fundPane()->isVisible(), 60000);
+        const std::array<double, 4> noNets {};
+        QTRY_VERIFY_WITH_TIMEOUT(side->limitCompareView()->limitPointCount() > 0
+                && side->connectFlowView()->maximum() > 0 && side->fundFlowView()->nets() != noNets,
+            60000);
+        checkFundPane(side);
+        if (QTest::currentTestFailed())
+            return;
+        save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-index-fund"));
+        QScrollBar *bar = side->fundPane()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-index-fund-end"));
+        const QWidget *last = side->connectFlowView();
+        const QRect shown(last->mapTo(side->fundPane()->viewport(), QPoint()), last->size());
+        QVERIFY2(side->fundPane()->viewport()->rect().contains(shown),
+            qPrintable(QStringLiteral("the last view at %1 to %2 of %3")
+                           .arg(shown.top())
+                           .arg(shown.bottom())
+                           .arg(side->fundPane()->viewport()->height())));
+        bar->setValue(0);
+        QTest::mouseClick(side->indexPankouButton(), Qt::LeftButton);
+    }
 }
 
 QTEST_MAIN(tst_MinimumWindow)
