@@ -128,6 +128,26 @@ int FrozenTable::frozenColumnsWithRoom(const QVector<int> &widths, int count, in
     return 0;
 }
 
+int FrozenTable::widthKeepingFrozen() const
+{
+    const QHeaderView *header = horizontalHeader();
+    int frozen = 0;
+    int widest = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        const int width = isColumnHidden(column) ? 0 : columnWidth(column);
+        if (column < m_frozenCount)
+            frozen += width;
+        else
+            widest = std::max(widest, width);
+    }
+    const QHeaderView *rows = QTableView::verticalHeader();
+    const int numbers = rows->isHidden() ? 0 : rows->sizeHint().width();
+    const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        ? 0
+        : verticalScrollBar()->sizeHint().width();
+    return 2 * frameWidth() + numbers + bar + frozen + widest;
+}
+
 void FrozenTable::updateGeometries()
 {
     SimpleStockTable::updateGeometries();

@@ -270,7 +270,10 @@ void RowRepaintTableView::updateGeometries()
 {
     QScrollBar *bar = horizontalScrollBar();
     const int value = bar->value();
+    // Qt's pass may show or hide a scroll bar, which lays the view out again inside it.
+    ++m_geometryDepth;
     QTableView::updateGeometries();
+    --m_geometryDepth;
     if (horizontalScrollMode() != ScrollPerPixel)
         return;
     const QVector<int> stops = wholeColumnStops();
@@ -285,6 +288,18 @@ void RowRepaintTableView::updateGeometries()
         bar->setMaximum(maximum);
     if (value > bar->value())
         bar->setValue(std::min(value, bar->maximum()));
+    // A view narrowed or widened, or an overlay keeping more or fewer columns, may leave the
+    // column beside the overlay half under it: the table goes back to the stop before, which
+    // shows that column whole. The outermost pass does so, with the stops as they end up.
+    if (m_geometryDepth > 0)
+        return;
+    const QSize shape(viewport()->width(), overlaidColumnCount());
+    if (shape != m_stopsShape && !stops.contains(bar->value())) {
+        const auto after = std::upper_bound(stops.begin(), stops.end(), bar->value());
+        if (after != stops.begin())
+            bar->setValue(*(after - 1));
+    }
+    m_stopsShape = shape;
 }
 
 void RowRepaintTableView::takeWheelOf(QWidget *area)

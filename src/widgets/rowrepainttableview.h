@@ -146,6 +146,10 @@ private:
     QPointer<const QAbstractItemDelegate> m_cellBoundPainter;
     const QRegion *m_unclipped = nullptr;
     QPointer<QWidget> m_wheelArea;
+    // The viewport's width and the overlaid columns the whole-column stops were last fitted to,
+    // and how deep updateGeometries runs inside itself.
+    QSize m_stopsShape;
+    int m_geometryDepth = 0;
 };
 
 } // namespace Viroz

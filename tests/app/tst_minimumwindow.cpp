@@ -661,6 +661,30 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
         60000);
     save(name, QStringLiteral("discover-connect"));
+    // Both tables keep their codes and names in place, with every other column readable whole
+    // beside them; so they do after the window shrank to this size from a larger one.
+    const auto checkDealTables = [&] {
+        for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
+            QCOMPARE(table->frozenColumnsShown(), 2);
+            const int frozen = table->columnWidth(0) + table->columnWidth(1);
+            QCOMPARE(table->horizontalHeader()->sectionViewportPosition(2), frozen);
+            checkEveryColumnWhole(table);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    };
+    checkDealTables();
+    if (QTest::currentTestFailed())
+        return;
+    w.resize(1600, 1000);
+    QTRY_COMPARE(w.size(), QSize(1600, 1000));
+    save(name, QStringLiteral("discover-connect-1600"));
+    w.resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+    QTRY_COMPARE(w.size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+    checkDealTables();
+    if (QTest::currentTestFailed())
+        return;
+    save(name, QStringLiteral("discover-connect-shrunk"));
     // The price and change, which the amount leaves no room for, are whole once the tables are
     // scrolled to them; so is the net buying.
     for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
