@@ -74,10 +74,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -384,9 +386,13 @@ private slots:
     void marginPage();
     void detailPageAtEachSize_data();
     void detailPageAtEachSize();
+    void disconnectedAtEachSize_data();
+    void disconnectedAtEachSize();
 
 private:
     void save(const QString &skin, const QString &page);
+    // The main window at a size, in a skin.
+    void showWindowAt(int skin, const QSize &size);
     void checkIndexGrid(StockBaseView *side);
     void checkFundPane(StockBaseView *side);
     void checkSkinMenu(int skin);
@@ -459,6 +465,13 @@ void tst_MinimumWindow::save(const QString &skin, const QString &page)
     // Whatever the page, its tables show no figure cut at their right edges.
     const QStringList cut = textsCutAtTheRight(m_window.get());
     QVERIFY2(cut.isEmpty(), qPrintable(page + QLatin1String(": ") + cut.join(QLatin1Char('\n'))));
+}
+
+void tst_MinimumWindow::showWindowAt(int skin, const QSize &size)
+{
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    m_window->typeCurrentSelect(skin);
 }
 
 void tst_MinimumWindow::pagesAtTheSmallestWindow_data()
@@ -1114,10 +1127,10 @@ void tst_MinimumWindow::marginPage()
 {
     QFETCH(int, skin);
     QFETCH(QSize, size);
+    showWindowAt(skin, size);
+    if (QTest::currentTestFailed())
+        return;
     MainWindow &w = *m_window;
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    w.typeCurrentSelect(skin);
     w.findPageClicked();
     FinderPanel *finder = w.finderPanel();
     QVERIFY(finder);
@@ -1225,10 +1238,10 @@ void tst_MinimumWindow::detailPageAtEachSize()
 {
     QFETCH(int, skin);
     QFETCH(QSize, size);
+    showWindowAt(skin, size);
+    if (QTest::currentTestFailed())
+        return;
     MainWindow &w = *m_window;
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    w.typeCurrentSelect(skin);
     // An index first: its four-digit averages take the legend's room, the stock's after it.
     for (const QString &code : { QString(SH_INDEX_000001), kStock }) {
         w.enterQuotePanelByStockcode(code);
@@ -1422,6 +1435,50 @@ void tst_MinimumWindow::detailPageAtEachSize()
         bar->setValue(0);
         QTest::mouseClick(side->indexPankouButton(), Qt::LeftButton);
     }
+}
+
+void tst_MinimumWindow::disconnectedAtEachSize_data()
+{
+    detailPageAtEachSize_data();
+}
+
+// With the connections down, the bottom bar says so in words beside the network icon, whole at
+// each window size: the figures of the index bar and the icon stand clear of them.
+void tst_MinimumWindow::disconnectedAtEachSize()
+{
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
+    showWindowAt(skin, size);
+    if (QTest::currentTestFailed())
+        return;
+    MainWindow &w = *m_window;
+    m_server.tcp.stop();
+    const auto restart = qScopeGuard([this] { m_server.tcp.restart(); });
+    QLabel *text = w.networkText();
+    QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 60000);
+    QWidget *bar = text->parentWidget();
+    const QPair<double, double> words = spanOf(
+        paintedTexts(bar, QWidget::DrawChildren), QStringLiteral("连接已断开，正在重连…"), -1, 0);
+    QVERIFY(words.second > words.first);
+    QVERIFY2(words.first >= text->x() && words.second <= text->geometry().right() + 1
+            && words.second < w.networkIcon()->x(),
+        qPrintable(
+            QStringLiteral("the words from %1 to %2, the label from %3 to %4, the icon at %5")
+                .arg(words.first)
+                .arg(words.second)
+                .arg(text->x())
+                .arg(text->geometry().right())
+                .arg(w.networkIcon()->x())));
+    // The index bar's own figures end left of the words.
+    for (const PaintedText &painted : paintedTexts(bar)) {
+        QVERIFY2(painted.right <= text->x(),
+            qPrintable(QStringLiteral("\"%1\" ends at %2, the words start at %3")
+                           .arg(painted.text)
+                           .arg(painted.right)
+                           .arg(text->x())));
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("disconnected"));
 }
 
 QTEST_MAIN(tst_MinimumWindow)
