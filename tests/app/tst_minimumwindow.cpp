@@ -391,8 +391,8 @@ private slots:
 
 private:
     void save(const QString &skin, const QString &page);
-    // The main window at a size, in a skin.
-    void showWindowAt(int skin, const QSize &size);
+    // The main window at the size and in the skin of the test's data row.
+    void showRowsWindow();
     void checkIndexGrid(StockBaseView *side);
     void checkFundPane(StockBaseView *side);
     void checkSkinMenu(int skin);
@@ -467,8 +467,10 @@ void tst_MinimumWindow::save(const QString &skin, const QString &page)
     QVERIFY2(cut.isEmpty(), qPrintable(page + QLatin1String(": ") + cut.join(QLatin1Char('\n'))));
 }
 
-void tst_MinimumWindow::showWindowAt(int skin, const QSize &size)
+void tst_MinimumWindow::showRowsWindow()
 {
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
     m_window->resize(size);
     QTRY_COMPARE(m_window->size(), size);
     m_window->typeCurrentSelect(skin);
@@ -1125,9 +1127,7 @@ void tst_MinimumWindow::marginPage_data()
 // The margin-trading overview: its three charts and top-ten tables.
 void tst_MinimumWindow::marginPage()
 {
-    QFETCH(int, skin);
-    QFETCH(QSize, size);
-    showWindowAt(skin, size);
+    showRowsWindow();
     if (QTest::currentTestFailed())
         return;
     MainWindow &w = *m_window;
@@ -1236,9 +1236,7 @@ void tst_MinimumWindow::detailPageAtEachSize_data()
 // author and date stand apart.
 void tst_MinimumWindow::detailPageAtEachSize()
 {
-    QFETCH(int, skin);
-    QFETCH(QSize, size);
-    showWindowAt(skin, size);
+    showRowsWindow();
     if (QTest::currentTestFailed())
         return;
     MainWindow &w = *m_window;
@@ -1446,9 +1444,7 @@ void tst_MinimumWindow::disconnectedAtEachSize_data()
 // each window size: the figures of the index bar and the icon stand clear of them.
 void tst_MinimumWindow::disconnectedAtEachSize()
 {
-    QFETCH(int, skin);
-    QFETCH(QSize, size);
-    showWindowAt(skin, size);
+    showRowsWindow();
     if (QTest::currentTestFailed())
         return;
     MainWindow &w = *m_window;

@@ -39,6 +39,16 @@ public:
     void setFrame(const QMargins &margins) { m_frameMargins = margins; }
 };
 
+// A window on the screen, for the windows fitted over it.
+struct ShownParent : QWidget
+{
+    ShownParent()
+    {
+        resize(400, 300);
+        show();
+    }
+};
+
 } // namespace
 
 class tst_Dialogs : public Viroz::Test::TestCase
@@ -321,9 +331,7 @@ void tst_Dialogs::windowFitsItsParentsScreen()
 {
     QFETCH(QSize, wanted);
     QFETCH(bool, fixed);
-    QWidget parent;
-    parent.resize(400, 300);
-    parent.show();
+    ShownParent parent;
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QDialog window(&parent);
     window.setMinimumSize(wanted);
@@ -353,9 +361,7 @@ void tst_Dialogs::windowFittedAgainOnceFramed_data()
 void tst_Dialogs::windowFittedAgainOnceFramed()
 {
     QFETCH(bool, fixed);
-    QWidget parent;
-    parent.resize(400, 300);
-    parent.show();
+    ShownParent parent;
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QDialog window(&parent);
     const QSize wanted(4000, 3000);

@@ -809,9 +809,7 @@ void tst_StockListView::clicksInTheFirstColumnsNeverShiftSideways()
 {
     Table table;
     table.fill(5);
-    table.view.resize(400, 300);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(table.showNarrow());
     table.view.scrollTo(table.view.itemModel()->index(0, 20));
     const int scrolled = table.view.horizontalScrollBar()->value();
     QVERIFY(scrolled > 0);
@@ -827,9 +825,7 @@ void tst_StockListView::shiftWheelScrollsSideways()
 {
     Table table;
     table.fill(100);
-    table.view.resize(400, 300);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(table.showNarrow());
     QScrollBar *columns = table.view.horizontalScrollBar();
     QScrollBar *rows = table.view.verticalScrollBar();
     QVERIFY(columns->maximum() > 0 && rows->maximum() > 0);
