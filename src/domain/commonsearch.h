@@ -86,7 +86,8 @@ public:
 class CommonSearchRsp : public Quelt::protocol::Record<CommonSearchRsp>
 {
 public:
-    QString sExtra0;
+    // What a reply without its tag-0 text reads; a reply that carries one overwrites it.
+    QString sExtra0 = QStringLiteral("2,1,3");
     SecResult stSecResult;
     PlateResult stPlateResult;
     ConceptResult stConceptResult;

@@ -2,6 +2,7 @@
 
 #include "cache/cachemanager.h"
 #include "widgets/simplestockmodel.h"
+#include "widgets/simplestocktable.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -93,8 +94,12 @@ void BasePaint::paint(
     }
     const CacheManager *cache = CacheManager::instance();
     painter->fillRect(option.rect, QColor(cache->backgroundColor));
-    if (option.state & QStyle::State_Selected)
-        painter->fillRect(option.rect, QColor(0, 150, 255, 38));
+    if (option.state & QStyle::State_Selected) {
+        // The skin's selection, as the style sheets of the market lists give it to theirs.
+        QColor selection(0, 150, 255, 38);
+        SimpleStockTable::parseColorText(cache->selectionColor, &selection);
+        painter->fillRect(option.rect, selection);
+    }
     _drawFlushBackground(painter, option, index);
     _drawBorder(painter, option, index);
     painter->restore();

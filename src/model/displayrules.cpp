@@ -163,6 +163,13 @@ QString textSignColor(const QString &text)
     return cache->upColor;
 }
 
+QString stockListTextColor(const QString &text)
+{
+    if (text == QLatin1String("0"))
+        return CacheManager::instance()->upColor;
+    return textSignColor(text);
+}
+
 float percentTextValue(const QString &text)
 {
     return text.left(text.size() - 1).toFloat();

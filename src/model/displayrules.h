@@ -56,6 +56,9 @@ bool isMissing(float x);
 // The text colour rule: "0.00%", "0.00", "0.00万", "--" and "0" neutral; a leading "-" fall; any
 // other text (the empty one too) rise. Returns a colour name of the active skin.
 QString textSignColor(const QString &text);
+// The rule of the plate stock list, where "0" is no neutral text and reads as a rise; "0.00万",
+// the net amount of nothing, stays neutral as its "0.00" is.
+QString stockListTextColor(const QString &text);
 
 } // namespace DisplayRules
 

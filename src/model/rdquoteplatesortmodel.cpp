@@ -113,10 +113,9 @@ bool comparatorsFor(int field, ComparatorPair *pair)
     }
 }
 
-// The text colour rule of this table: "0" is not among the neutral texts.
 QColor textColor(const QString &text)
 {
-    return QColor(DisplayRules::textSignColor(text));
+    return QColor(DisplayRules::stockListTextColor(text));
 }
 
 QColor priceColor(const QString &text, const Row &row)

@@ -47,7 +47,7 @@ QString StocksRankedModel::floatToStr_(float x, int multiplier) const
     const float p = float(multiplier) * x;
     if (p >= std::numeric_limits<float>::infinity())
         return QStringLiteral("∞");
-    return DisplayRules::f2(p) + QLatin1Char('%');
+    return DisplayRules::f2(p) + QStringLiteral(" %");
 }
 
 QString StocksRankedModel::floatToManay(float x) const

@@ -25,7 +25,8 @@ public:
     // The rows of a new reply in place of the old ones, announced to the views.
     void replaceRows(QVector<HSHKSortDescModel> incoming);
 
-    // The two-decimal text of multiplier × x, then "%"; "∞" for positive infinity.
+    // The two-decimal text of multiplier × x, then " %" (a space before the sign, unlike the
+    // change and the share of all shares); "∞" for positive infinity.
     QString floatToStr_(float x, int multiplier) const;
     // "--" for a missing value, else as the top-ten table's.
     QString floatToManay(float x) const;

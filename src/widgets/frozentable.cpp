@@ -4,7 +4,6 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -83,7 +82,7 @@ void FrozenTable::frozenColumns(int n)
     m_frozen->horizontalHeader()->setModel(horizontalHeader()->headerModel());
 
     // The overlay's wheel turns are this table's: its rows and columns follow this one's bars.
-    m_frozen->viewport()->installEventFilter(this);
+    takeWheelOf(m_frozen->viewport());
 
     m_frozen->show();
     updateGeometry();
@@ -127,6 +126,26 @@ int FrozenTable::frozenColumnsWithRoom(const QVector<int> &widths, int count, in
             return shown;
     }
     return 0;
+}
+
+int FrozenTable::widthKeepingFrozen() const
+{
+    const QHeaderView *header = horizontalHeader();
+    int frozen = 0;
+    int widest = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        const int width = isColumnHidden(column) ? 0 : columnWidth(column);
+        if (column < m_frozenCount)
+            frozen += width;
+        else
+            widest = std::max(widest, width);
+    }
+    const QHeaderView *rows = QTableView::verticalHeader();
+    const int numbers = rows->isHidden() ? 0 : rows->sizeHint().width();
+    const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        ? 0
+        : verticalScrollBar()->sizeHint().width();
+    return 2 * frameWidth() + numbers + bar + frozen + widest;
 }
 
 void FrozenTable::updateGeometries()
@@ -250,31 +269,6 @@ void FrozenTable::resizeEvent(QResizeEvent *event)
 {
     SimpleStockTable::resizeEvent(event);
     updateGeometry();
-}
-
-void FrozenTable::wheelEvent(QWheelEvent *event)
-{
-    // Shift turns the wheel sideways, as in most programs; Qt would page the rows instead.
-    const QPoint delta = event->angleDelta();
-    if (!(event->modifiers() & Qt::ShiftModifier) || delta.x() != 0 || delta.y() == 0) {
-        SimpleStockTable::wheelEvent(event);
-        return;
-    }
-    QWheelEvent sideways(event->position(), event->globalPosition(),
-        QPoint(event->pixelDelta().y(), 0), QPoint(delta.y(), 0), event->buttons(),
-        event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
-        event->source());
-    SimpleStockTable::wheelEvent(&sideways);
-    event->setAccepted(sideways.isAccepted());
-}
-
-bool FrozenTable::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_frozen->viewport() && event->type() == QEvent::Wheel) {
-        wheelEvent(static_cast<QWheelEvent *>(event));
-        return true;
-    }
-    return SimpleStockTable::eventFilter(watched, event);
 }
 
 QModelIndex FrozenTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

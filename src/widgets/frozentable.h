@@ -31,6 +31,9 @@ public:
     int frozenColumnCount() const { return m_frozenCount; }
     // The columns the overlay keeps in place at the table's present width.
     int frozenColumnsShown() const { return m_frozenShown; }
+    // The least width at which all the frozen columns stay in place: the table's frame, row
+    // numbers and vertical bar beside them and the widest of the other columns.
+    int widthKeepingFrozen() const;
     SimpleStockTable *frozenView() const { return m_frozen; }
 
     void setModel(QAbstractItemModel *model) override;
@@ -70,8 +73,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     int overlaidColumnCount() const override { return m_wired ? m_frozenShown : 0; }

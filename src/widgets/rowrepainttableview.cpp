@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +270,10 @@ void RowRepaintTableView::updateGeometries()
 {
     QScrollBar *bar = horizontalScrollBar();
     const int value = bar->value();
+    // Qt's pass may show or hide a scroll bar, which lays the view out again inside it.
+    ++m_geometryDepth;
     QTableView::updateGeometries();
+    --m_geometryDepth;
     if (horizontalScrollMode() != ScrollPerPixel)
         return;
     const QVector<int> stops = wholeColumnStops();
@@ -284,6 +288,52 @@ void RowRepaintTableView::updateGeometries()
         bar->setMaximum(maximum);
     if (value > bar->value())
         bar->setValue(std::min(value, bar->maximum()));
+    // A view narrowed or widened, or an overlay keeping more or fewer columns, may leave the
+    // column beside the overlay half under it: the table goes back to the stop before, which
+    // shows that column whole. The outermost pass does so, with the stops as they end up.
+    if (m_geometryDepth > 0)
+        return;
+    const QSize shape(viewport()->width(), overlaidColumnCount());
+    if (shape != m_stopsShape && !stops.contains(bar->value())) {
+        const auto after = std::upper_bound(stops.begin(), stops.end(), bar->value());
+        if (after != stops.begin())
+            bar->setValue(*(after - 1));
+    }
+    m_stopsShape = shape;
+}
+
+void RowRepaintTableView::takeWheelOf(QWidget *area)
+{
+    if (m_wheelArea)
+        m_wheelArea->removeEventFilter(this);
+    m_wheelArea = area;
+    if (area)
+        area->installEventFilter(this);
+}
+
+bool RowRepaintTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_wheelArea && event->type() == QEvent::Wheel) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void RowRepaintTableView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    if (!stepsByWholeColumns() || !(event->modifiers() & Qt::ShiftModifier) || delta.x() != 0
+        || delta.y() == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    QWheelEvent sideways(event->position(), event->globalPosition(),
+        QPoint(event->pixelDelta().y(), 0), QPoint(delta.y(), 0), event->buttons(),
+        event->modifiers() & ~Qt::ShiftModifier, event->phase(), event->inverted(),
+        event->source());
+    QTableView::wheelEvent(&sideways);
+    event->setAccepted(sideways.isAccepted());
 }
 
 void RowRepaintTableView::stepSidewaysByColumns(int action)

@@ -37,7 +37,8 @@ namespace Viroz {
 // sideways scrolling (wheel, scroll bar) goes by whole columns: it stops where a column's left edge
 // meets the overlay's right edge, and the range reaches the first such stop at or past the end.
 // No column then stands half under the overlay ("车" for "汽车"), and the last ones can be read
-// whole.
+// whole. There the wheel turned with Shift held scrolls sideways, over the overlay too (its
+// viewport handed over with takeWheelOf); Qt would page the rows instead.
 //
 // A repaint of cells scattered over the table (a frame of pushes) paints inside a region of
 // many rectangles, and the raster engine clips every fill and glyph outside the largest of them
@@ -107,8 +108,13 @@ protected:
     virtual bool stepsByWholeColumns() const { return overlaidColumnCount() > 0; }
 
     void updateGeometries() override;
+    // The wheel turned over area (an overlay's viewport) scrolls this table, its rows and its
+    // columns, as one turned over its own viewport does.
+    void takeWheelOf(QWidget *area);
 
     bool viewportEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
@@ -139,6 +145,11 @@ private:
     QTimer *m_frameTimer = nullptr;
     QPointer<const QAbstractItemDelegate> m_cellBoundPainter;
     const QRegion *m_unclipped = nullptr;
+    QPointer<QWidget> m_wheelArea;
+    // The viewport's width and the overlaid columns the whole-column stops were last fitted to,
+    // and how deep updateGeometries runs inside itself.
+    QSize m_stopsShape;
+    int m_geometryDepth = 0;
 };
 
 } // namespace Viroz

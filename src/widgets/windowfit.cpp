@@ -1,6 +1,8 @@
 #include "widgets/windowfit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -23,6 +25,52 @@ QRect placed(const QSize &wanted, const QMargins &frame, const QRect &area, cons
     outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
     return outer.marginsRemoved(frame);
 }
+
+namespace {
+
+// Fits a window again once it shows framed, where the window manager's frame is thicker than the
+// one assumed before it showed and the window stands partly off the screen: a title bar a few
+// pixels taller than assumed took the bottom of a window as high as the screen holds.
+class FramedFit : public QObject
+{
+public:
+    FramedFit(QWidget *window, const QWidget *parent, const QSize &wanted, bool fixed)
+        : QObject(window)
+        , m_window(window)
+        , m_parent(parent)
+        , m_wanted(wanted)
+        , m_fixed(fixed)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The first paint comes once the window shows, framed.
+        if (watched == m_window && event->type() == QEvent::Paint) {
+            m_window->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &FramedFit::fitFramed, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void fitFramed()
+    {
+        const QScreen *screen = m_window->screen();
+        if (m_window->isVisible() && screen
+            && !screen->availableGeometry().contains(m_window->frameGeometry()))
+            fitToScreen(m_window, m_parent, m_wanted, m_fixed);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QPointer<const QWidget> m_parent;
+    QSize m_wanted;
+    bool m_fixed;
+};
+
+} // namespace
 
 QSize fitToScreen(QWidget *window, const QWidget *parent, const QSize &wanted, bool fixed)
 {
@@ -47,6 +95,8 @@ QSize fitToScreen(QWidget *window, const QWidget *parent, const QSize &wanted, b
     }
     // A top-level widget's position is that of its frame.
     window->move(inner.topLeft() - QPoint(frame.left(), frame.top()));
+    if (!window->isVisible())
+        new FramedFit(window, parent, wanted, fixed);
     return inner.size();
 }
 

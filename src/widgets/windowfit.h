@@ -26,6 +26,8 @@ QRect placed(const QSize &wanted, const QMargins &frame, const QRect &area, cons
 // Sizes a top-level window to wanted, or less where the available part of its parent's screen
 // (the primary screen without a parent) is smaller, and places it centred over the parent. Its
 // minimum size shrinks with it; a fixed window keeps the size it gets. Returns the inner size.
+// A window not shown yet is fitted with the frame assumed, and again once it shows framed if its
+// frame then stands partly off the screen.
 QSize fitToScreen(QWidget *window, const QWidget *parent, const QSize &wanted, bool fixed = false);
 
 // Moves a child that its parent no longer holds whole back inside it, as far as it fits.

@@ -51,6 +51,10 @@
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/market/stocklistview.h"
+#include "ui/sidepanel/changestatview.h"
+#include "ui/sidepanel/earneffectview.h"
+#include "ui/sidepanel/moneyflow.h"
+#include "ui/sidepanel/platechangestatview.h"
 #include "ui/sidepanel/stockbaseview.h"
 #include "ui/strategy/masterstockspanel.h"
 #include "ui/strategy/stockoplistview.h"
@@ -70,15 +74,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -378,10 +386,15 @@ private slots:
     void marginPage();
     void detailPageAtEachSize_data();
     void detailPageAtEachSize();
+    void disconnectedAtEachSize_data();
+    void disconnectedAtEachSize();
 
 private:
     void save(const QString &skin, const QString &page);
+    // The main window at the size and in the skin of the test's data row.
+    void showRowsWindow();
     void checkIndexGrid(StockBaseView *side);
+    void checkFundPane(StockBaseView *side);
     void checkSkinMenu(int skin);
     void skinSwitchLooksAsBuilt(int skin);
 
@@ -452,6 +465,15 @@ void tst_MinimumWindow::save(const QString &skin, const QString &page)
     // Whatever the page, its tables show no figure cut at their right edges.
     const QStringList cut = textsCutAtTheRight(m_window.get());
     QVERIFY2(cut.isEmpty(), qPrintable(page + QLatin1String(": ") + cut.join(QLatin1Char('\n'))));
+}
+
+void tst_MinimumWindow::showRowsWindow()
+{
+    QFETCH(int, skin);
+    QFETCH(QSize, size);
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->size(), size);
+    m_window->typeCurrentSelect(skin);
 }
 
 void tst_MinimumWindow::pagesAtTheSmallestWindow_data()
@@ -654,6 +676,30 @@ void tst_MinimumWindow::pagesAtTheSmallestWindow()
         spanOf(paintedTexts(capital->preview()), QStringLiteral("交易中"), -1, 0).second > 0,
         60000);
     save(name, QStringLiteral("discover-connect"));
+    // Both tables keep their codes and names in place, with every other column readable whole
+    // beside them; so they do after the window shrank to this size from a larger one.
+    const auto checkDealTables = [&] {
+        for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
+            QCOMPARE(table->frozenColumnsShown(), 2);
+            const int frozen = table->columnWidth(0) + table->columnWidth(1);
+            QCOMPARE(table->horizontalHeader()->sectionViewportPosition(2), frozen);
+            checkEveryColumnWhole(table);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    };
+    checkDealTables();
+    if (QTest::currentTestFailed())
+        return;
+    w.resize(1600, 1000);
+    QTRY_COMPARE(w.size(), QSize(1600, 1000));
+    save(name, QStringLiteral("discover-connect-1600"));
+    w.resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
+    QTRY_COMPARE(w.size(), QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+    checkDealTables();
+    if (QTest::currentTestFailed())
+        return;
+    save(name, QStringLiteral("discover-connect-shrunk"));
     // The price and change, which the amount leaves no room for, are whole once the tables are
     // scrolled to them; so is the net buying.
     for (FrozenTable *table : { deals->shanghaiTable(), deals->shenzhenTable() }) {
@@ -992,6 +1038,52 @@ void tst_MinimumWindow::checkSkinMenu(int skin)
 
 // The side panel's grid of an index: each row's label, value, label and value whole, in that
 // order, a blank or more apart, inside the panel.
+void tst_MinimumWindow::checkFundPane(StockBaseView *side)
+{
+    QScrollArea *pane = side->fundPane();
+    QWidget *area = pane->viewport();
+    const QList<QWidget *> views
+        = { static_cast<QWidget *>(side->earnEffectView()), side->riseFallView(),
+              side->limitCompareView(), side->fundFlowView(), side->connectFlowView() };
+    int bottom = 0;
+    for (QWidget *view : views) {
+        const QRect at(view->mapTo(area, QPoint()), view->size());
+        QVERIFY2(at.left() >= 0 && at.right() < area->width(),
+            qPrintable(QStringLiteral("%1 from %2 to %3 of %4")
+                           .arg(QString::fromLatin1(view->metaObject()->className()))
+                           .arg(at.left())
+                           .arg(at.right())
+                           .arg(area->width())));
+        // Each figure and title ends inside its view.
+        for (const PaintedText &text : paintedTexts(view)) {
+            QVERIFY2(text.right <= view->width() + 0.5,
+                qPrintable(QStringLiteral("\"%1\" ends at %2 of %3")
+                               .arg(text.text)
+                               .arg(text.right)
+                               .arg(view->width())));
+        }
+        bottom = std::max(bottom, at.bottom() + 1);
+    }
+    // The bar shows where the views do not all fit, and plainly: its handle stands out of the
+    // panel's ground.
+    QScrollBar *bar = pane->verticalScrollBar();
+    QCOMPARE(bar->isVisible(), bottom > area->height());
+    if (!bar->isVisible())
+        return;
+    const QImage image = bar->grab().toImage();
+    const QColor ground(CacheManager::instance()->backgroundColor);
+    int farthest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            farthest = std::max(farthest,
+                qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green())
+                    + qAbs(c.blue() - ground.blue()));
+        }
+    }
+    QVERIFY2(farthest > 150, qPrintable(QString::number(farthest)));
+}
+
 void tst_MinimumWindow::checkIndexGrid(StockBaseView *side)
 {
     const QList<PaintedText> painted = paintedTexts(side);
@@ -1035,12 +1127,10 @@ void tst_MinimumWindow::marginPage_data()
 // The margin-trading overview: its three charts and top-ten tables.
 void tst_MinimumWindow::marginPage()
 {
-    QFETCH(int, skin);
-    QFETCH(QSize, size);
+    showRowsWindow();
+    if (QTest::currentTestFailed())
+        return;
     MainWindow &w = *m_window;
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    w.typeCurrentSelect(skin);
     w.findPageClicked();
     FinderPanel *finder = w.finderPanel();
     QVERIFY(finder);
@@ -1146,12 +1236,10 @@ void tst_MinimumWindow::detailPageAtEachSize_data()
 // author and date stand apart.
 void tst_MinimumWindow::detailPageAtEachSize()
 {
-    QFETCH(int, skin);
-    QFETCH(QSize, size);
+    showRowsWindow();
+    if (QTest::currentTestFailed())
+        return;
     MainWindow &w = *m_window;
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    w.typeCurrentSelect(skin);
     // An index first: its four-digit averages take the legend's room, the stock's after it.
     for (const QString &code : { QString(SH_INDEX_000001), kStock }) {
         w.enterQuotePanelByStockcode(code);
@@ -1312,6 +1400,81 @@ void tst_MinimumWindow::detailPageAtEachSize()
         QVERIFY(frozen + members->columnWidth(2) <= members->viewport()->width());
     }
     checkEveryColumnWhole(members);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The index's 资金 pane: its five views whole left of its bar, which shows plainly where they
+    // do not all fit in; scrolled to its end, the last one stands whole above the bottom bar.
+    {
+        w.enterQuotePanelByStockcode(SH_INDEX_000001);
+        QuotePanel *page = w.quotePage();
+        QTRY_VERIFY_WITH_TIMEOUT(page->currentCode == SH_INDEX_000001, 60000);
+        StockBaseView *side = page->stockBaseView;
+        QTest::mouseClick(side->indexFundButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(side->fundPane() && side->fundPane()->isVisible(), 60000);
+        const std::array<double, 4> noNets {};
+        QTRY_VERIFY_WITH_TIMEOUT(side->limitCompareView()->limitPointCount() > 0
+                && side->connectFlowView()->maximum() > 0 && side->fundFlowView()->nets() != noNets,
+            60000);
+        checkFundPane(side);
+        if (QTest::currentTestFailed())
+            return;
+        save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-index-fund"));
+        QScrollBar *bar = side->fundPane()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("detail-index-fund-end"));
+        const QWidget *last = side->connectFlowView();
+        const QRect shown(last->mapTo(side->fundPane()->viewport(), QPoint()), last->size());
+        QVERIFY2(side->fundPane()->viewport()->rect().contains(shown),
+            qPrintable(QStringLiteral("the last view at %1 to %2 of %3")
+                           .arg(shown.top())
+                           .arg(shown.bottom())
+                           .arg(side->fundPane()->viewport()->height())));
+        bar->setValue(0);
+        QTest::mouseClick(side->indexPankouButton(), Qt::LeftButton);
+    }
+}
+
+void tst_MinimumWindow::disconnectedAtEachSize_data()
+{
+    detailPageAtEachSize_data();
+}
+
+// With the connections down, the bottom bar says so in words beside the network icon, whole at
+// each window size: the figures of the index bar and the icon stand clear of them.
+void tst_MinimumWindow::disconnectedAtEachSize()
+{
+    showRowsWindow();
+    if (QTest::currentTestFailed())
+        return;
+    MainWindow &w = *m_window;
+    m_server.tcp.stop();
+    const auto restart = qScopeGuard([this] { m_server.tcp.restart(); });
+    QLabel *text = w.networkText();
+    QTRY_VERIFY_WITH_TIMEOUT(text->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.networkIcon()->property("connected").toBool(), 60000);
+    QWidget *bar = text->parentWidget();
+    const QPair<double, double> words = spanOf(
+        paintedTexts(bar, QWidget::DrawChildren), QStringLiteral("连接已断开，正在重连…"), -1, 0);
+    QVERIFY(words.second > words.first);
+    QVERIFY2(words.first >= text->x() && words.second <= text->geometry().right() + 1
+            && words.second < w.networkIcon()->x(),
+        qPrintable(
+            QStringLiteral("the words from %1 to %2, the label from %3 to %4, the icon at %5")
+                .arg(words.first)
+                .arg(words.second)
+                .arg(text->x())
+                .arg(text->geometry().right())
+                .arg(w.networkIcon()->x())));
+    // The index bar's own figures end left of the words.
+    for (const PaintedText &painted : paintedTexts(bar)) {
+        QVERIFY2(painted.right <= text->x(),
+            qPrintable(QStringLiteral("\"%1\" ends at %2, the words start at %3")
+                           .arg(painted.text)
+                           .arg(painted.right)
+                           .arg(text->x())));
+    }
+    save(QString::fromLatin1(QTest::currentDataTag()), QStringLiteral("disconnected"));
 }
 
 QTEST_MAIN(tst_MinimumWindow)

@@ -82,7 +82,8 @@ private slots:
             << encode(dividends) << hex("03 82 04  16 00  10  13 fe ff ff ff 1f");
 
         QTest::newRow("default search reply")
-            << encode(CommonSearchRsp()) << hex("06 00  1b 00 0c  1b 00 0c  0b 00 18 00 0c");
+            << encode(CommonSearchRsp())
+            << hex("06 05") + "2,1,3" + hex("1b 00 0c  1b 00 0c  0b 00 18 00 0c");
 
         QTest::newRow("default quote subscription")
             << encode(SubInfoReq()) << hex("08 00  10  16 08") + "realtime" + hex("1a 00");
@@ -311,6 +312,23 @@ private slots:
         QTest::newRow("plates only") << head + plateResult << 1 << 0;
         QTest::newRow("second at tag 3") << head + plateResult + atTag3 << 1 << 0;
     }
+    // A reply starts with its tag-0 text "2,1,3", which the reply's own text replaces.
+    void searchReplyText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray results = hex("1b 00 0c");
+        QTest::newRow("none carried") << results << "2,1,3";
+        QTest::newRow("carried") << hex("06 03") + "1,2" + results << "1,2";
+        QTest::newRow("carried empty") << hex("06 00") + results << "";
+    }
+    void searchReplyText()
+    {
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(CommonSearchRsp().sExtra0, QStringLiteral("2,1,3"));
+        QTEST(decode<CommonSearchRsp>(bytes).sExtra0, "text");
+    }
+
     void searchReplySharedTag()
     {
         QFETCH(QByteArray, bytes);

@@ -128,6 +128,8 @@ private slots:
     void quoteRowKeys();
     void quoteRowTags();
     void plateTags();
+    void signalOrder_data();
+    void signalOrder();
     void plainKeys();
     void newestFirst();
     void boundedSortsOrderStrictKeys();
@@ -217,14 +219,6 @@ void tst_Comparators::quoteRowTags()
         row.signalTag = signal;
         return row;
     };
-    const Row buy3 = withTags(tag(0, 0), tag(0, 0), tag(52, 3));
-    const Row buy5 = withTags(tag(0, 0), tag(0, 0), tag(52, 5));
-    const Row sell9 = withTags(tag(0, 0), tag(0, 0), tag(53, 9));
-    QVERIFY(S::_sortByCPSigAsc(buy3, buy5));
-    QVERIFY(S::_sortByCPSigAsc(sell9, buy3));
-    QVERIFY(S::_sortByCPSigDesc(buy5, sell9));
-    QVERIFY(!S::_sortByCPSigDesc(sell9, buy3));
-
     const Row untagged = withTags(tag(0, 0), tag(0, 0), tag(0, 0));
     const Row shortUp = withTags(tag(1, 2), tag(4, 1), tag(0, 0));
     QVERIFY(S::_sortByShortTrendAsc(untagged, shortUp));
@@ -270,16 +264,6 @@ void tst_Comparators::plateTags()
     QVERIFY(C::_sortByShortTrendAsc(chance(1, 5), chance(1, 2)));
     QVERIFY(C::_sortByShortTrendDesc(chance(1, 2), chance(1, 5)));
 
-    ProPlateChanceItem none;
-    ProPlateChanceItem buy;
-    buy.stCPSig = tag(52, 3);
-    ProPlateChanceItem buy2 = buy;
-    buy2.stCPSig.iSignalValue = 2;
-    QVERIFY(I::_sortByCPSigAsc(none, buy));
-    QVERIFY(!I::_sortByCPSigDesc(none, buy));
-    QVERIFY(I::_sortByCPSigAsc(buy2, buy));
-    QVERIFY(I::_sortByCPSigDesc(buy, buy2));
-
     StPlateChance a;
     a.sDtSecCode = "X";
     a.sSecName = "银行";
@@ -288,6 +272,53 @@ void tst_Comparators::plateTags()
     a.fChgRatio = std::nanf("");
     StPlateChance b;
     QVERIFY(!C::_sortByChgAsc(a, b) && !C::_sortByChgDesc(a, b));
+}
+
+void tst_Comparators::signalOrder_data()
+{
+    QTest::addColumn<int>("kindA");
+    QTest::addColumn<int>("numberA");
+    QTest::addColumn<int>("kindB");
+    QTest::addColumn<int>("numberB");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<bool>("descending");
+    // Ascending: no signal, then sell (53), then buy (52), each by number rising; descending:
+    // buy, then sell, each by number falling, no signal last.
+    QTest::newRow("no signal, a buy") << 0 << 0 << 52 << 3 << true << false;
+    QTest::newRow("a buy, no signal") << 52 << 3 << 0 << 0 << false << true;
+    QTest::newRow("neither signalled") << 0 << 0 << 7 << 1 << true << false;
+    QTest::newRow("another kind counts as none") << 7 << 1 << 53 << 1 << true << false;
+    QTest::newRow("a sell, a buy") << 53 << 9 << 52 << 3 << true << false;
+    QTest::newRow("a buy, a sell") << 52 << 3 << 53 << 9 << false << true;
+    QTest::newRow("buys, the smaller first") << 52 << 3 << 52 << 5 << true << false;
+    QTest::newRow("buys, the larger first") << 52 << 5 << 52 << 3 << false << true;
+    QTest::newRow("buys of one number") << 52 << 3 << 52 << 3 << true << false;
+    QTest::newRow("sells of one number") << 53 << 4 << 53 << 4 << true << false;
+    QTest::newRow("sells, the larger first") << 53 << 5 << 53 << 4 << false << true;
+}
+
+// The signal order of the quote rows' and the plate opportunities' comparators, the equal
+// signals too.
+void tst_Comparators::signalOrder()
+{
+    QFETCH(int, kindA);
+    QFETCH(int, numberA);
+    QFETCH(int, kindB);
+    QFETCH(int, numberB);
+    QFETCH(bool, ascending);
+    QFETCH(bool, descending);
+    Row rowA = quoteRow("A", 10);
+    rowA.signalTag = tag(kindA, numberA);
+    Row rowB = quoteRow("B", 10);
+    rowB.signalTag = tag(kindB, numberB);
+    QCOMPARE(SortRDQuoteSortDesc::_sortByCPSigAsc(rowA, rowB), ascending);
+    QCOMPARE(SortRDQuoteSortDesc::_sortByCPSigDesc(rowA, rowB), descending);
+    ProPlateChanceItem plateA;
+    plateA.stCPSig = tag(kindA, numberA);
+    ProPlateChanceItem plateB;
+    plateB.stCPSig = tag(kindB, numberB);
+    QCOMPARE(SortPlateChanceItem::_sortByCPSigAsc(plateA, plateB), ascending);
+    QCOMPARE(SortPlateChanceItem::_sortByCPSigDesc(plateA, plateB), descending);
 }
 
 void tst_Comparators::plainKeys()

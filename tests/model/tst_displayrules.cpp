@@ -455,29 +455,27 @@ void tst_DisplayRules::textSignColor_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("zero percent") << "0.00%"
-                                  << "#d3d8df";
-    QTest::newRow("zero") << "0.00"
-                          << "#d3d8df";
-    QTest::newRow("missing") << "--"
-                             << "#d3d8df";
-    QTest::newRow("integer zero") << "0"
-                                  << "#d3d8df";
-    QTest::newRow("negative") << "-1.25%"
-                              << "#2cab6a";
-    QTest::newRow("tiny negative") << "-0.00"
-                                   << "#2cab6a";
-    QTest::newRow("positive") << "2.10%"
-                              << "#d1252d";
-    QTest::newRow("empty") << ""
-                           << "#d1252d";
+    // The plate stock list's rule.
+    QTest::addColumn<QString>("listColour");
+    const QString grey = QStringLiteral("#d3d8df");
+    const QString fall = QStringLiteral("#2cab6a");
+    const QString rise = QStringLiteral("#d1252d");
+    QTest::newRow("zero percent") << "0.00%" << grey << grey;
+    QTest::newRow("zero") << "0.00" << grey << grey;
+    QTest::newRow("zero net amount") << "0.00万" << grey << grey;
+    QTest::newRow("missing") << "--" << grey << grey;
+    QTest::newRow("integer zero") << "0" << grey << rise;
+    QTest::newRow("negative") << "-1.25%" << fall << fall;
+    QTest::newRow("tiny negative") << "-0.00" << fall << fall;
+    QTest::newRow("positive") << "2.10%" << rise << rise;
+    QTest::newRow("empty") << "" << rise << rise;
 }
 
 void tst_DisplayRules::textSignColor()
 {
     QFETCH(QString, text);
-    QFETCH(QString, colour);
-    QCOMPARE(DisplayRules::textSignColor(text), colour);
+    QTEST(DisplayRules::textSignColor(text), "colour");
+    QTEST(DisplayRules::stockListTextColor(text), "listColour");
 }
 
 void tst_DisplayRules::scaleText_data()

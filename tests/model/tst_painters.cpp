@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <utility>
+#include <vector>
+
 using namespace Viroz;
 
 namespace {
@@ -192,7 +195,10 @@ void tst_Painters::skinAndTint()
     StandardPaint painter;
     QStyleOptionViewItem option = optionAt(QRect(0, 0, 80, 28));
     option.state |= QStyle::State_Selected;
-    for (const QString &background : { QString("#080B12"), QString("#000000") }) {
+    // Each skin's ground and selection: the dark one's blue tint, the classic one's purple.
+    const std::vector<std::pair<QString, QColor>> skins
+        = { { "#080B12", QColor(0, 150, 255, 38) }, { "#000000", QColor("#400080") } };
+    for (const auto &[background, selection] : skins) {
         if (background == "#000000")
             CacheManager::instance()->setClassicStyle();
         RecordingPaintDevice device(QSize(100, 40));
@@ -203,7 +209,7 @@ void tst_Painters::skinAndTint()
         const QVector<RecordedOp> fills = device.ops(RecordedOp::Rect);
         QCOMPARE(fills.size(), 3);
         QCOMPARE(fills.at(0).brush.color(), QColor(background));
-        QCOMPARE(fills.at(1).brush.color(), QColor(0, 150, 255, 38));
+        QCOMPARE(fills.at(1).brush.color(), selection);
         QCOMPARE(fills.at(2).brush.color(), QColor("#ff0000")); // the flash over the tint
         QCOMPARE(device.texts().last().pen.color(), QColor(CacheManager::instance()->upColor));
     }

@@ -131,7 +131,9 @@ private slots:
     void topTenCells();
     void rankingFormatters_data();
     void rankingFormatters();
+    void rankingCells_data();
     void rankingCells();
+    void rankingCellsBeforeTheAuction();
 
 private:
     QTemporaryDir m_home;
@@ -618,10 +620,18 @@ void tst_QuoteTableModels::plateListServerSortField_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("field");
+    // By position, the 25 columns of the strategy page's plate stock table.
+    const QList<QPair<const char *, int>> columns = { { "名称", 1 }, { "代码", 0 },
+        { "涨跌幅", 14 }, { "现价", 5 }, { "短线", 56 }, { "中长线", 57 }, { "涨跌值", 7 },
+        { "涨速", 9 }, { "主力净额", 39 }, { "换手率", 36 }, { "换手Z", 48 }, { "量比", 12 },
+        { "振幅", 13 }, { "封单额", 44 }, { "封成比", 45 }, { "封单比", 46 }, { "5日涨幅", 16 },
+        { "10日涨幅", 17 }, { "20日涨幅", 18 }, { "成交量", 21 }, { "成交额", 22 },
+        { "流通市值", 6 }, { "流通市值Z", 47 }, { "总市值", 20 }, { "成交额占流通市值比", 23 } };
     QTest::newRow("no sort column") << -1 << -1;
-    QTest::newRow("name") << 0 << 1;
-    QTest::newRow("short trend") << 4 << 56;
-    QTest::newRow("amount ratio") << 24 << 23;
+    for (int column = 0; column < columns.size(); ++column) {
+        QTest::addRow("%d %s", column, columns.at(column).first)
+            << column << columns.at(column).second;
+    }
     QTest::newRow("past the table") << 25 << 14;
     QTest::newRow("before the table") << -2 << 14;
 }
@@ -1110,10 +1120,12 @@ void tst_QuoteTableModels::rankingFormatters_data()
     QTest::newRow("int 10001") << "int" << 10001. << "1.00万";
     QTest::newRow("int 99999999") << "int" << 99999999. << "10000.00万";
     QTest::newRow("int negative") << "int" << -5. << "-5.00";
-    QTest::newRow("ratio") << "percent" << 0.0512 << "5.12%";
+    QTest::newRow("ratio") << "percent" << 0.0512 << "5.12 %";
     QTest::newRow("infinite ratio")
         << "percent" << double(std::numeric_limits<float>::infinity()) << "∞";
-    QTest::newRow("zero ratio") << "percent" << 0. << "0.00%";
+    QTest::newRow("negative infinite ratio")
+        << "percent" << -double(std::numeric_limits<float>::infinity()) << "-inf %";
+    QTest::newRow("zero ratio") << "percent" << 0. << "0.00 %";
 }
 
 void tst_QuoteTableModels::rankingFormatters()
@@ -1131,43 +1143,106 @@ void tst_QuoteTableModels::rankingFormatters()
     QTEST(text, "text");
 }
 
-void tst_QuoteTableModels::rankingCells()
+namespace {
+
+// A ranking model over one row with a figure in every field, each column bound to the field of
+// its number; column 23 to a field past the table.
+void fillRankingModel(StocksRankedModel &model)
 {
-    StocksRankedModel model;
-    model.setColumnCount(23);
+    model.setColumnCount(24);
     QList<int> fields;
     for (int i = 0; i < 23; ++i)
         fields.append(i);
+    fields.append(99);
     model.bindFields(fields);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     HSHKSortDesc wire;
     wire.sDtSecCode = "0101600519";
-    wire.fNow = 9.8f;
+    wire.sSecName = "岭泉酒业";
     wire.fQuoteChange = -0.0123f;
+    wire.fNow = 9.8f;
+    wire.fVolRatio = 1.5f;
+    wire.fAmount = 2.5e8f;
     wire.fLastOnlyAmount = -1.5e8f;
-    wire.f5DayIncPositionRatio = 0.02f;
+    wire.lLastOnlyVol = 12345;
+    wire.lPosition = 123456789;
     wire.fRatioInCA = -0.5f;
+    wire.fRatioInALL = 0.0512f;
+    wire.fLastIncPositionRatio = 0;
+    wire.f5DayIncPositionRatio = 0.02f;
+    wire.f20DayIncPositionRatio = -0.01f;
+    wire.f60DayIncPositionRatio = std::numeric_limits<float>::infinity();
+    wire.fYearIncPositionRatio = 0.1f;
+    wire.fHoldStockCZ = 3e6f;
+    wire.fTotalStockCost = 12.5f;
+    wire.fProfitLossRatio = 0.25f;
+    wire.fPERatio = 15.25f;
+    wire.fPBRatio = 2.5f;
+    wire.fTotalMarketCZ = 1.2e11f;
+    wire.fCirculationCZ = 0;
     emit model.layoutAboutToBeChanged();
     HSHKSortDescModel row;
     HSHKSortDescModel::descToModelAdapter(wire, row);
     model.rows.append(row);
     emit model.layoutChanged();
+}
+
+} // namespace
+
+void tst_QuoteTableModels::rankingCells_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QVariant>("text");
+    QTest::addColumn<QColor>("colour");
+    const auto row = [](int column, const QVariant &text, const QColor &colour) {
+        QTest::addRow("%d", column) << column << text << colour;
+    };
+    row(0, "600519", grey);
+    row(1, "岭泉酒业", orange);
+    row(2, "-1.23%", fall);
+    row(3, "9.80", fall); // the price takes the change's colour
+    row(4, "1.50", grey);
+    row(5, "2.50亿", grey);
+    row(6, "-1.50亿", fall); // by the sign of its own text
+    row(7, "1.23万", grey);
+    row(8, "1.23亿", grey);
+    row(9, "-50.00 %", grey); // never signed
+    row(10, "5.12%", grey);
+    row(11, "0.00 %", grey);
+    row(12, "2.00 %", rise);
+    row(13, "-1.00 %", fall);
+    row(14, "∞", rise);
+    row(15, "10.00 %", rise);
+    row(16, "300.00万", grey);
+    row(17, "12.50", grey);
+    row(18, "25.00 %", grey);
+    row(19, "15.25", grey);
+    row(20, "2.50", grey);
+    row(21, "1200.00亿", grey);
+    row(22, "--", grey);
+    row(23, QVariant(), grey); // the base's value: none stored
+}
+
+// Every field's text and colour: the holdings' ratios end in " %", the change and the share of
+// all shares in "%".
+void tst_QuoteTableModels::rankingCells()
+{
+    QFETCH(int, column);
+    StocksRankedModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fillRankingModel(model);
+    QTEST(model.data(model.index(0, column)), "text");
+    QTEST(model.data(model.index(0, column), Qt::ForegroundRole).value<QColor>(), "colour");
+}
+
+void tst_QuoteTableModels::rankingCellsBeforeTheAuction()
+{
+    StocksRankedModel model;
+    fillRankingModel(model);
     auto text = [&](int column) { return model.data(model.index(0, column)).toString(); };
     auto colour = [&](int column) {
         return model.data(model.index(0, column), Qt::ForegroundRole).value<QColor>();
     };
-    QCOMPARE(text(0), QString("600519"));
-    QCOMPARE(text(2), QString("-1.23%"));
-    QCOMPARE(colour(2), fall);
-    QCOMPARE(colour(3), fall);
-    QCOMPARE(text(6), QString("-1.50亿"));
-    QCOMPARE(colour(6), fall);
-    QCOMPARE(colour(11), grey);
-    QCOMPARE(colour(12), rise);
-    QCOMPARE(colour(9), grey); // never signed
-    // Every percentage reads as the change does, with no space before the sign.
-    QCOMPARE(text(9), QString("-50.00%"));
-    QCOMPARE(text(12), QString("2.00%"));
+    // A missing net buying reads "--" and, by its text's sign, in the rise colour.
     model.rows[0].lastOnlyAmount = 0;
     QCOMPARE(text(6), QString("--"));
     QCOMPARE(colour(6), rise);
@@ -1177,7 +1252,7 @@ void tst_QuoteTableModels::rankingCells()
     // Before the day's call auction a stock has no price, and so no change and no volume ratio,
     // whatever a snapshot without a price would make of them.
     SecQuote unpriced;
-    unpriced.sDtSecCode = wire.sDtSecCode;
+    unpriced.sDtSecCode = "0101600519";
     unpriced.fPreClose = 9.9f;
     model.rows[0].takeQuote(unpriced);
     for (const int column : { 2, 3, 4 }) {

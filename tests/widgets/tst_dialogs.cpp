@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using Viroz::PopInfoDialog;
@@ -36,6 +37,16 @@ public:
     using FramelessDialog::FramelessDialog;
     QMargins outerMargins() const { return m_outerLayout->contentsMargins(); }
     void setFrame(const QMargins &margins) { m_frameMargins = margins; }
+};
+
+// A window on the screen, for the windows fitted over it.
+struct ShownParent : QWidget
+{
+    ShownParent()
+    {
+        resize(400, 300);
+        show();
+    }
 };
 
 } // namespace
@@ -61,6 +72,8 @@ private slots:
     void windowPlacedOnTheScreen();
     void windowFitsItsParentsScreen_data();
     void windowFitsItsParentsScreen();
+    void windowFittedAgainOnceFramed_data();
+    void windowFittedAgainOnceFramed();
 
 private:
     QTemporaryDir m_home;
@@ -318,9 +331,7 @@ void tst_Dialogs::windowFitsItsParentsScreen()
 {
     QFETCH(QSize, wanted);
     QFETCH(bool, fixed);
-    QWidget parent;
-    parent.resize(400, 300);
-    parent.show();
+    ShownParent parent;
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QDialog window(&parent);
     window.setMinimumSize(wanted);
@@ -335,6 +346,40 @@ void tst_Dialogs::windowFitsItsParentsScreen()
     QVERIFY(area.contains(frame));
     if (size == wanted)
         QCOMPARE(frame.center(), parent.frameGeometry().center());
+}
+
+void tst_Dialogs::windowFittedAgainOnceFramed_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("resizable") << false;
+    QTest::newRow("fixed") << true;
+}
+
+// A window the window manager frames more thickly than assumed stands partly off the screen once
+// shown (here made 6 pixels taller than the screen, as a taller title bar leaves it): it is
+// fitted again to the frame it has, whole on the screen and no smaller than it holds.
+void tst_Dialogs::windowFittedAgainOnceFramed()
+{
+    QFETCH(bool, fixed);
+    ShownParent parent;
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QDialog window(&parent);
+    const QSize wanted(4000, 3000);
+    window.setMinimumSize(wanted);
+    const QSize fitted = Viroz::WindowFit::fitToScreen(&window, &parent, wanted, fixed);
+    const QRect area = parent.screen()->availableGeometry();
+    const QSize framed(fitted.width(), area.height() + 6);
+    if (fixed)
+        window.setFixedSize(framed);
+    else
+        window.resize(framed);
+    window.move(area.topLeft());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(area.contains(window.frameGeometry()));
+    const QMargins frame = window.windowHandle()->frameMargins();
+    QCOMPARE(window.size(), wanted.boundedTo(area.marginsRemoved(frame).size()));
+    QCOMPARE(window.size() == window.maximumSize(), fixed);
 }
 
 QTEST_MAIN(tst_Dialogs)

@@ -100,6 +100,8 @@ private slots:
     void frozenColumnsWithRoom();
     void narrowTableFreezesFewerColumns_data();
     void narrowTableFreezesFewerColumns();
+    void narrowedTableShowsTheColumnBesideTheOverlayWhole();
+    void widthKeepingFrozen();
     void columnsAddedLaterStayOutOfTheOverlay();
     void contextMenuOnEitherTable();
     void rowHeightAfterWiring();
@@ -451,6 +453,43 @@ void tst_FrozenTable::narrowTableFreezesFewerColumns()
     QTRY_COMPARE(f.table.frozenColumnsShown(), 2);
     QVERIFY(overlay->isVisible());
     QCOMPARE(overlay->width(), 160);
+}
+
+// A table scrolled sideways and then narrowed so that it keeps fewer columns frozen shows the
+// column beside the overlay whole, not a sliver of it beside the smaller overlay.
+void tst_FrozenTable::narrowedTableShowsTheColumnBesideTheOverlayWhole()
+{
+    Fixture f(2);
+    f.table.setColumnWidth(1, 100);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QScrollBar *bar = f.table.horizontalScrollBar();
+    turnWheel(f.table, -1);
+    QCOMPARE(bar->value(), 80); // column 3 beside the overlay of columns 0 and 1
+    const int chrome = f.table.width() - f.table.viewport()->width();
+    f.table.resize(chrome + 239, 400);
+    QTRY_COMPARE(f.table.frozenColumnsShown(), 1);
+    const int column = f.table.columnAt(80);
+    QCOMPARE(f.table.columnViewportPosition(column), 80);
+    // Widened again, it freezes both and keeps a column whole beside them.
+    f.table.resize(500, 400);
+    QTRY_COMPARE(f.table.frozenColumnsShown(), 2);
+    QCOMPARE(f.table.columnViewportPosition(f.table.columnAt(180)), 180);
+}
+
+// The least width that keeps both columns frozen: the frame, the row numbers and the bar beside
+// them and the widest of the others.
+void tst_FrozenTable::widthKeepingFrozen()
+{
+    Fixture f(2);
+    f.table.setColumnWidth(5, 130);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    const int need = f.table.widthKeepingFrozen();
+    QVERIFY(need > 80 + 80 + 130);
+    f.table.resize(need, 400);
+    QTRY_COMPARE(f.table.width(), need);
+    QTRY_COMPARE(f.table.frozenColumnsShown(), 2);
+    f.table.resize(need - 1, 400);
+    QTRY_COMPARE(f.table.frozenColumnsShown(), 1);
 }
 
 // Columns the model adds after the table froze its first ones (a strategy's own columns) stay

@@ -153,7 +153,11 @@ QString leftTableHeader()
 
 QString adjustmentCombo()
 {
-    return QStringLiteral("QComboBox{color:#ffffff}") + QString(28, QLatin1Char(' '))
+    // A list that drops from the button, not the style's menu laid over it with the choice in
+    // force on the button: near the top of the screen that menu pushed the choices above it out
+    // of view.
+    return QStringLiteral("QComboBox{color:#ffffff;combobox-popup:0}")
+        + QString(28, QLatin1Char(' '))
         + QStringLiteral("QComboBox::item:selected{background-color:") + skin().comboAccentColor
         + QStringLiteral(";}");
 }

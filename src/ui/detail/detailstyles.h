@@ -33,7 +33,7 @@ QString leftTableHorizontalScrollBar();
 QString leftTableVerticalScrollBar();
 QString leftTableHeader();
 
-// The price-adjustment drop-down.
+// The price-adjustment drop-down: a list below (or above) its button.
 QString adjustmentCombo();
 
 // The information panel.

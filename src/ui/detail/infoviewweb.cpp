@@ -53,8 +53,11 @@ void InfoView::OnResizeChange(QSize size)
     if (!infoDialog)
         return;
     const QList<WebContent *> views = infoDialog->findChildren<WebContent *>();
-    for (WebContent *view : views)
+    for (WebContent *view : views) {
+        // A window fitted again to the screen once framed may be smaller than the page wanted.
+        view->setMinimumSize(view->minimumSize().boundedTo(size));
         view->resize(size);
+    }
 }
 
 void InfoView::OnClose()

@@ -200,6 +200,9 @@ void QuotePanel::fuquanSelected()
         }
     }
     fuquanCombo->setStyleSheet(DetailStyle::adjustmentCombo());
+    // The combo itself is never shown: its sheet, which makes its pop-up a list dropping from
+    // the button, holds only once it is polished.
+    fuquanCombo->ensurePolished();
     fuquanCombo->setGeometry(fuquanButton->rect());
     disconnect(fuquanCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &QuotePanel::fuquanCurrentSelect);

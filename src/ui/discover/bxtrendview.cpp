@@ -271,9 +271,9 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
         painter.setPen(gridPen);
         painter.drawLine(int(kTrendLeft), y, int(kTrendLeft + pw), y);
         painter.setPen(QColor(COLOR_TEXT));
-        // A scale without a range (no minutes yet: before the open) has no figures to name:
-        // its labels would all read 0.00.
-        if (m_checks.at(3)->isChecked() && !m_priceScale.isEmpty()) {
+        // A scale without a range (no minutes yet: before the open) names its one figure on
+        // every line: 0.00.
+        if (m_checks.at(3)->isChecked()) {
             const QString text = DisplayRules::scaleText(prices.hi - i * priceStep);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);
@@ -281,7 +281,7 @@ void BXTrendView::drawBackground(QPainter &painter, double pw, double ph)
                 QRect(int(kTrendLeft + pw), int(kTrendTop + i * rowHeight - offset), 60, h),
                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip, text);
         }
-        if (flowShown() && !m_flowScale.isEmpty()) {
+        if (flowShown()) {
             const QString text = DisplayRules::scaleText(flows.hi - i * flowStep);
             const int h = metrics.boundingRect(text).height();
             const int offset = i == 0 ? 0 : (i == rows ? h : h / 2);

@@ -207,10 +207,10 @@ void TenDealPage::setTopTenData(QMap<int, GgtTopTen> data)
     _sortTable(m_shTable, m_shSort.field, m_shSort.section, m_shSort.ascending);
     if (GgtTopTenModel *model = topTenModel(m_shTable); model && !model->rows.isEmpty())
         _showInChart(model->rows.first());
-    _resizeSHRowHeight();
     _setStockViewData(3, m_szTable);
     _sortTable(m_szTable, m_szSort.field, m_szSort.section, m_szSort.ascending);
-    _resizeSZRowHeight();
+    // The rows' heights, and the tables' widths, which follow their row numbers' width.
+    layOut();
 }
 
 void TenDealPage::_setStockViewData(int key, FrozenTable *table)
@@ -423,13 +423,25 @@ void TenDealPage::toQuotePanel(QString sSecCode)
 void TenDealPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layOut();
+}
+
+void TenDealPage::layOut()
+{
     const int w = width();
     const int h = height();
     m_width = w - 2;
     m_height = h - 2;
     const int stackWidth = m_width - 12;
-    const float k = 0.6666667f * float(stackWidth);
-    const int twoThirds = int(float(m_width) * 0.6666667f);
+    // The tables take two thirds of the width, or more where that leaves either of them too
+    // narrow to keep its codes and names in place beside its widest column: the chart box
+    // keeps a quarter at least.
+    const float third = 0.6666667f * float(stackWidth);
+    float k = third;
+    for (const FrozenTable *table : { m_shTable, m_szTable })
+        k = std::max(k, float(2 * (table->widthKeepingFrozen() + 4)));
+    k = std::min(k, std::max(third, 0.75f * float(stackWidth)));
+    const int twoThirds = int(float(m_width) * 0.6666667f) + int(k - third);
     const int half = int(k / 2);
 
     // A tab keeps its usual width unless its text needs more.

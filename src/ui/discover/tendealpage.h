@@ -108,6 +108,8 @@ private:
     void _resizeSHRowHeight();
     void _resizeSZRowHeight();
     void _resizeRowHeight(FrozenTable *table);
+    // Places the tabs, titles, tables and chart box at the page's size.
+    void layOut();
     void _showInChart(const GgtTopTenItem &row);
     SortState &_sortState(FrozenTable *table);
     // The table whose header, selection or menu request sent a signal; null for any other.

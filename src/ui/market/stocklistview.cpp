@@ -145,6 +145,9 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
             &QScrollBar::setValue);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenTable->verticalScrollBar(),
             &QScrollBar::setValue);
+        // Shift with the wheel over the frozen columns scrolls the table sideways, as over the
+        // others.
+        takeWheelOf(frozenTable->viewport());
     }
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         &StockListView::selectionRowChanged);

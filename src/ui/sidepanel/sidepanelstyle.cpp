@@ -81,11 +81,14 @@ QString table(bool roundedBottom)
 
 QString scrollBar()
 {
-    return QStringLiteral(
-        "QScrollBar:vertical{width:6px;} "
-        "QScrollBar::handle:vertical{background:#23282c;border:1px solid "
-        "#23282c;border-radius:3px} "
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background-color:none;}");
+    // The handle in the skin's grey of a hovered button: the darker grey of the other lists was
+    // hardly seen on the panel's ground, and the panes are cut where the panel is short.
+    const QString handle = CacheManager::instance()->hoverButtonColor;
+    return QStringLiteral("QScrollBar:vertical{width:6px;} QScrollBar::handle:vertical{background:")
+        + handle + QStringLiteral(";border:1px solid ") + handle
+        + QStringLiteral(";border-radius:3px} "
+                         "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
+                         "background-color:none;}");
 }
 
 QString quotePane()

@@ -217,6 +217,8 @@ private:
     void placeColumns(SimpleStockListView *table, bool plates) const;
     // The 盘口 pane and its four lists at the panel's size.
     void placePankouPane();
+    // The 资金 pane and its five views at the panel's size.
+    void placeFundPane();
     SimpleStockListView *paneTable(int which) const;
     void layoutPanes();
     void hideIndexWidgets();

@@ -32,6 +32,7 @@ constexpr int kIndexTableHeight = 185;
 // (资金) down to its bottom.
 constexpr int kPankouTop = 225;
 constexpr int kFundTop = 75;
+constexpr int kFundContentHeight = 680;
 
 // The 盘口 pane moves by whole lists, so that none stands cut at its edges: a step, a wheel's
 // turn or a click beside the handle moves one list (a page: the lists shown), a drag stops at
@@ -172,6 +173,25 @@ void StockBaseView::placePankouPane()
     }
 }
 
+void StockBaseView::placeFundPane()
+{
+    // Where the panel holds the five views, the pane shows them all; where it does not, it
+    // scrolls with its bar in plain sight, and the views keep left of the bar, so that their
+    // right-hand figures stand whole.
+    const int paneHeight = height() - kFundTop;
+    const bool scrolls = paneHeight < kFundContentHeight;
+    m_fundPane->setVerticalScrollBarPolicy(
+        scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_fundPane->setGeometry(0, kFundTop, width(), paneHeight);
+    const int w = width() - (scrolls ? m_fundPane->verticalScrollBar()->sizeHint().width() : 0);
+    m_fundContent->setGeometry(0, 0, w, kFundContentHeight);
+    m_earnEffectView->setGeometry(0, 0, w, 120);
+    m_riseFallView->setGeometry(0, 120, w, 110);
+    m_limitCompareView->setGeometry(0, 230, w, 130);
+    m_fundFlowView->setGeometry(0, 360, w, 170);
+    m_connectFlowView->setGeometry(0, 530, w, 130);
+}
+
 void StockBaseView::placeColumns(SimpleStockListView *table, bool plates) const
 {
     const int w = width();
@@ -191,8 +211,6 @@ void StockBaseView::selectIndexPanel()
     auto *button = qobject_cast<QPushButton *>(sender());
     if (!button || (button != m_indexPankouButton && button != m_indexFundButton))
         return;
-    const int w = width();
-    const int h = height();
     if (button == m_indexPankouButton) {
         m_selectedIndexPane = 0;
         m_indexPankouButton->setStyleSheet(TrendStyles::selectedButton());
@@ -218,7 +236,6 @@ void StockBaseView::selectIndexPanel()
         m_fundPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_fundPane->setStyleSheet(SidePanelStyle::fundPane());
         m_fundPane->verticalScrollBar()->setStyleSheet(SidePanelStyle::scrollBar());
-        m_fundPane->setGeometry(0, kFundTop, w, h - kFundTop);
     }
     m_fundPane->show();
     if (!m_fundContent) {
@@ -227,45 +244,40 @@ void StockBaseView::selectIndexPanel()
         m_fundContent->setStyleSheet(SidePanelStyle::fundPaneContent());
         m_fundPane->setWidget(m_fundContent);
     }
-    m_fundContent->setGeometry(0, 0, w, 680);
 
-    const auto place = [](QWidget *view, const QRect &rect, const QString &style) {
-        view->setGeometry(rect);
+    const auto make = [](QWidget *view, const QString &style) {
         view->setAttribute(Qt::WA_StyledBackground);
         view->setStyleSheet(style);
     };
     if (!m_earnEffectView) {
         m_earnEffectView = new EarnEffectView(m_fundContent);
-        place(m_earnEffectView, QRect(0, 0, w, 120),
-            SidePanelStyle::smallView("Viroz--EarnEffectView"));
+        make(m_earnEffectView, SidePanelStyle::smallView("Viroz--EarnEffectView"));
     }
     m_earnEffectView->show();
     if (!m_fundFlowView) {
         m_fundFlowView = new MoneyFlow(m_fundContent);
-        place(m_fundFlowView, QRect(0, 360, w, 170), SidePanelStyle::smallView("Viroz--MoneyFlow"));
+        make(m_fundFlowView, SidePanelStyle::smallView("Viroz--MoneyFlow"));
     }
     m_fundFlowView->setStockBaseData(m_row);
     m_fundFlowView->show();
     if (!m_riseFallView) {
         m_riseFallView = new PlateChangeStatView(m_fundContent);
-        place(m_riseFallView, QRect(0, 120, w, 110),
-            SidePanelStyle::smallView("Viroz--PlateChangeStatView"));
+        make(m_riseFallView, SidePanelStyle::smallView("Viroz--PlateChangeStatView"));
     }
     m_riseFallView->show();
     if (!m_limitCompareView) {
         m_limitCompareView = new ChangeStatView(m_fundContent);
         m_limitCompareView->setViewType(LimitCompareView);
-        place(m_limitCompareView, QRect(0, 230, w, 130),
-            SidePanelStyle::smallView("Viroz--ChangeStatView"));
+        make(m_limitCompareView, SidePanelStyle::smallView("Viroz--ChangeStatView"));
     }
     m_limitCompareView->show();
     if (!m_connectFlowView) {
         m_connectFlowView = new ChangeStatView(m_fundContent);
         m_connectFlowView->setViewType(ConnectFlowView);
-        place(m_connectFlowView, QRect(0, 530, w, 130),
-            SidePanelStyle::smallView("Viroz--ChangeStatView", true));
+        make(m_connectFlowView, SidePanelStyle::smallView("Viroz--ChangeStatView", true));
     }
     m_connectFlowView->show();
+    placeFundPane();
 
     requestPlateQR(m_row.dtSecCode, m_fundPane->objectName().toULong());
     requestSHZHCapitalFlow();
@@ -309,18 +321,9 @@ void StockBaseView::layoutPanes()
         m_indexFundButton->setGeometry(w / 2, 50, w / 2, 25);
     if (m_pankouPane && m_pankouContent)
         placePankouPane();
-    if (m_fundFlowView)
-        m_fundFlowView->setGeometry(0, 360, w, 170);
-    if (m_fundPane)
-        m_fundPane->setGeometry(0, kFundTop, w, h - kFundTop);
-    if (m_earnEffectView)
-        m_earnEffectView->setGeometry(0, 0, w, 120);
-    if (m_riseFallView)
-        m_riseFallView->setGeometry(0, 120, w, 110);
-    if (m_limitCompareView)
-        m_limitCompareView->setGeometry(0, 230, w, 130);
-    if (m_connectFlowView)
-        m_connectFlowView->setGeometry(0, 530, w, 130);
+    // The pane and its views are made together.
+    if (m_fundPane && m_connectFlowView)
+        placeFundPane();
 }
 
 // A skin change restyles every pane as it would have been built in the new skin.
@@ -333,10 +336,14 @@ void StockBaseView::restylePanes()
         m_indexFundButton->setStyleSheet(
             fund ? TrendStyles::selectedButton() : TrendStyles::plainButton());
     }
-    if (m_pankouPane)
+    if (m_pankouPane) {
         m_pankouPane->setStyleSheet(SidePanelStyle::quotePane());
-    if (m_fundPane)
+        m_pankouPane->verticalScrollBar()->setStyleSheet(SidePanelStyle::scrollBar());
+    }
+    if (m_fundPane) {
         m_fundPane->setStyleSheet(SidePanelStyle::fundPane());
+        m_fundPane->verticalScrollBar()->setStyleSheet(SidePanelStyle::scrollBar());
+    }
     if (m_fundContent)
         m_fundContent->setStyleSheet(SidePanelStyle::fundPaneContent());
     if (m_earnEffectView) {

@@ -5,6 +5,7 @@
 #include "quotepaneltesting.h"
 
 #include "core/constants.h"
+#include "core/optionalstockevent.h"
 #include "core/uplimitevent.h"
 #include "domain/pushmessage.h"
 #include "model/rdquoteplatesortmodel.h"
@@ -931,6 +932,23 @@ void tst_QuotePanel::sidePanelEvents()
     QVERIFY(!m_page->klineView->candleView->showUplimit);
     QVERIFY(!m_page->stockBaseView->limitCheckBox()->isChecked());
     QCOMPARE(seen, 3);
+
+    // A change of the watch list made elsewhere (the chart's menu, another device) reaches the
+    // side panel through the page: its add-or-remove button says what the list now holds.
+    CacheManager *cache = CacheManager::instance();
+    const QString code = m_page->stockBaseView->shownRow().dtSecCode;
+    const bool held = cache->isStockIn(code);
+    QCOMPARE(m_page->stockBaseView->inWatchList(), held);
+    auto *change = new OptionalStockEvent(
+        held ? OptionalStockEvent::DeleteStock : OptionalStockEvent::AddStock);
+    change->secCode = code;
+    QVERIFY(cache->operateSelfStock(change));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->stockBaseView->inWatchList(), !held, 60000);
+    auto *back = new OptionalStockEvent(
+        held ? OptionalStockEvent::AddStock : OptionalStockEvent::DeleteStock);
+    back->secCode = code;
+    QVERIFY(cache->operateSelfStock(back));
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->stockBaseView->inWatchList(), held, 60000);
 }
 
 QTEST_MAIN(tst_QuotePanel)

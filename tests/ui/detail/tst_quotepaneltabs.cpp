@@ -11,6 +11,10 @@
 #include "widgets/hoverbutton.h"
 #include "widgets/qpushbuttontext.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScreen>
+
 #include <algorithm>
 
 using namespace Viroz;
@@ -49,6 +53,8 @@ private slots:
     void openingAskesForTheVisibleChart();
     void taviskSurvivesOnlyOnIndexList_data();
     void taviskSurvivesOnlyOnIndexList();
+    void adjustmentChoicesOpenInView_data();
+    void adjustmentChoicesOpenInView();
 
 private:
     // The earlier days come from a reply alone: a page and its round trips per row would only
@@ -348,6 +354,76 @@ void tst_QuotePanelTabs::taviskSurvivesOnlyOnIndexList()
         QVERIFY(request.contains(next.toLatin1()));
         QVERIFY(!request.contains(QByteArray("0105000001")));
     }
+}
+
+void tst_QuotePanelTabs::adjustmentChoicesOpenInView_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::newRow("不复权") << 0;
+    QTest::newRow("前复权") << 1;
+    QTest::newRow("后复权") << 2;
+}
+
+// With the window at the top of the screen, the 复权 button's drop-down shows its three choices
+// whole on the screen, the one in force current, whichever it is.
+void tst_QuotePanelTabs::adjustmentChoicesOpenInView()
+{
+    QFETCH(int, chosen);
+    const QRect screen = m_page->screen()->availableGeometry();
+    m_page->setGeometry(screen.left(), screen.top(), std::min(screen.width(), m_page->width()),
+        std::min(screen.height(), m_page->height()));
+    open(Stock);
+    click(QuotePanel::DayTab);
+    QPushButton *button = m_page->fuquanButton;
+    QVERIFY(button && button->isVisible());
+    button->click();
+    QComboBox *combo = m_page->fuquanCombo;
+    QVERIFY(combo);
+    QTRY_VERIFY(combo->view()->isVisible());
+    combo->setCurrentIndex(chosen);
+    combo->hidePopup();
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(button->text(), combo->itemText(chosen));
+
+    button->click();
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QCOMPARE(list->currentIndex().row(), chosen);
+    QWidget *area = list->viewport();
+    // The list drops from the button (Qt lays it on the button's last line), not over it: the
+    // choice in force is marked in the list, not laid on the button.
+    const QRect popup(list->window()->geometry());
+    const QRect face(button->mapToGlobal(QPoint()), button->size());
+    QVERIFY2(screen.contains(face),
+        qPrintable(QStringLiteral("button at %1,%2").arg(face.x()).arg(face.y())));
+    QVERIFY2(
+        (popup.top() >= face.bottom() || popup.bottom() <= face.top()) && screen.contains(popup),
+        qPrintable(QStringLiteral("list at %1,%2 %3x%4, button at %5,%6 %7x%8")
+                       .arg(popup.x())
+                       .arg(popup.y())
+                       .arg(popup.width())
+                       .arg(popup.height())
+                       .arg(face.x())
+                       .arg(face.y())
+                       .arg(face.width())
+                       .arg(face.height())));
+    for (int row = 0; row < combo->count(); ++row) {
+        const QRect item = list->visualRect(combo->model()->index(row, 0));
+        const QRect onScreen(area->mapToGlobal(item.topLeft()), item.size());
+        QVERIFY2(item.top() >= 0 && item.bottom() < area->height() && onScreen.top() >= screen.top()
+                && onScreen.bottom() <= screen.bottom(),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7, on the screen at %8,%9")
+                           .arg(combo->itemText(row))
+                           .arg(item.x())
+                           .arg(item.y())
+                           .arg(item.width())
+                           .arg(item.height())
+                           .arg(area->width())
+                           .arg(area->height())
+                           .arg(onScreen.x())
+                           .arg(onScreen.y())));
+    }
+    combo->hidePopup();
 }
 
 QTEST_MAIN(tst_QuotePanelTabs)

@@ -110,8 +110,8 @@ private slots:
     void trendLines_data();
     void trendLines();
     void trendPreOpenAndHover();
-    void trendScalesWithoutMinutesHaveNoLabels_data();
-    void trendScalesWithoutMinutesHaveNoLabels();
+    void trendScaleLabelsBeforeAndAfterTheOpen_data();
+    void trendScaleLabelsBeforeAndAfterTheOpen();
     void trendCheckBoxes();
     void scaleLabelsAcrossZero_data();
     void scaleLabelsAcrossZero();
@@ -395,7 +395,7 @@ void tst_NorthboundViews::trendPreOpenAndHover()
     QVERIFY(!view.timeLabel()->isVisible());
 }
 
-void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels_data()
+void tst_NorthboundViews::trendScaleLabelsBeforeAndAfterTheOpen_data()
 {
     QTest::addColumn<bool>("flows");
     QTest::addColumn<bool>("index");
@@ -404,9 +404,10 @@ void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels_data()
     QTest::newRow("both") << true << true;
 }
 
-// Before the open there are no minutes: the grid stands without figures, instead of seven
-// labels reading 0.00 on either side. Each scale is labelled once it has its minutes.
-void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels()
+// Each scale names every grid line on its side, the flows' on the left and the index's on the
+// right: before the open, without minutes, each line reads 0.00; with its minutes, a scale's
+// figures fall from its top line to its bottom one.
+void tst_NorthboundViews::trendScaleLabelsBeforeAndAfterTheOpen()
 {
     QFETCH(bool, flows);
     QFETCH(bool, index);
@@ -430,18 +431,26 @@ void tst_NorthboundViews::trendScalesWithoutMinutesHaveNoLabels()
         QPainter painter(&device);
         view.render(&painter);
     }
-    int left = 0;
-    int right = 0;
+    QList<RecordedOp> left;
+    QList<RecordedOp> right;
     for (const RecordedOp &op : device.texts()) {
         bool figure = false;
         op.text.toDouble(&figure);
-        if (!figure)
-            continue;
-        QVERIFY2(op.text != QStringLiteral("0.00") || flows, qPrintable(op.text));
-        (op.point.x() < 60 ? left : right) += 1;
+        if (figure)
+            (op.point.x() < 60 ? left : right).append(op);
     }
-    QCOMPARE(left > 0, flows);
-    QCOMPARE(right > 0, index);
+    const int lines = Northbound::gridRows(view.height() - 1 - 60 - 30) + 1;
+    for (const auto &[side, minutes] : { std::pair(&left, flows), std::pair(&right, index) }) {
+        QCOMPARE(side->size(), lines);
+        std::sort(side->begin(), side->end(),
+            [](const RecordedOp &a, const RecordedOp &b) { return a.point.y() < b.point.y(); });
+        for (const RecordedOp &op : *side) {
+            if (!minutes)
+                QCOMPARE(op.text, QStringLiteral("0.00"));
+        }
+        if (minutes)
+            QVERIFY(side->first().text.toDouble() > side->last().text.toDouble());
+    }
 }
 
 void tst_NorthboundViews::scaleLabelsAcrossZero_data()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <vector>
 
@@ -112,6 +113,14 @@ struct Table
         for (int i = first; i < first + count; ++i)
             view.addItem(stockRow(i));
         view.draw();
+    }
+
+    // Shows the table at a size narrower than its columns, which then scroll sideways.
+    bool showNarrow()
+    {
+        view.resize(400, 300);
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
     }
 
     Viroz::ItemData cell(int row, int field) const

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace Viroz;
@@ -54,6 +55,7 @@ private slots:
     void rightClickFillsAndOpensTheMenu();
     void multiStocksCarriesRowsAndCurrentRow();
     void clicksInTheFirstColumnsNeverShiftSideways();
+    void shiftWheelScrollsSideways();
 
 private:
     QTemporaryDir home;
@@ -807,9 +809,7 @@ void tst_StockListView::clicksInTheFirstColumnsNeverShiftSideways()
 {
     Table table;
     table.fill(5);
-    table.view.resize(400, 300);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
+    QVERIFY(table.showNarrow());
     table.view.scrollTo(table.view.itemModel()->index(0, 20));
     const int scrolled = table.view.horizontalScrollBar()->value();
     QVERIFY(scrolled > 0);
@@ -817,6 +817,51 @@ void tst_StockListView::clicksInTheFirstColumnsNeverShiftSideways()
     QCOMPARE(table.view.horizontalScrollBar()->value(), scrolled);
     // The frozen part stays over the left edge.
     QCOMPARE(table.view.frozenView()->x(), table.view.frameWidth());
+}
+
+// A wheel turned with Shift held moves the list sideways by whole columns, over the frozen
+// columns too, and leaves its rows where they were; without Shift it moves the rows.
+void tst_StockListView::shiftWheelScrollsSideways()
+{
+    Table table;
+    table.fill(100);
+    QVERIFY(table.showNarrow());
+    QScrollBar *columns = table.view.horizontalScrollBar();
+    QScrollBar *rows = table.view.verticalScrollBar();
+    QVERIFY(columns->maximum() > 0 && rows->maximum() > 0);
+    const auto turn = [](QWidget *over, int notches, Qt::KeyboardModifiers modifiers) {
+        const QPoint at = over->rect().center();
+        QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+            Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+    };
+    // Where a column's left edge meets the frozen part's right edge.
+    int frozen = 0;
+    for (int column = 0; column < 3; ++column)
+        frozen += table.view.columnWidth(column);
+    const auto columnAtTheEdge = [&] {
+        return table.view.columnAt(frozen) >= 0
+            && table.view.columnViewportPosition(table.view.columnAt(frozen)) == frozen;
+    };
+    for (QWidget *over : { table.view.viewport(), table.view.frozenView()->viewport() }) {
+        columns->setValue(0);
+        rows->setValue(0);
+        const int first = table.view.columnAt(frozen);
+        turn(over, -1, Qt::ShiftModifier);
+        QCOMPARE(table.view.columnAt(frozen), first + 1);
+        QVERIFY(columnAtTheEdge());
+        turn(over, -1, Qt::ShiftModifier);
+        QCOMPARE(table.view.columnAt(frozen), first + 2);
+        turn(over, 1, Qt::ShiftModifier);
+        QCOMPARE(table.view.columnAt(frozen), first + 1);
+        QVERIFY(columnAtTheEdge());
+        QCOMPARE(rows->value(), 0);
+        const int sideways = columns->value();
+        turn(over, -1, Qt::NoModifier);
+        QVERIFY(rows->value() > 0);
+        QCOMPARE(columns->value(), sideways);
+        QCOMPARE(table.view.frozenView()->verticalScrollBar()->value(), rows->value());
+    }
 }
 
 QTEST_MAIN(tst_StockListView)
