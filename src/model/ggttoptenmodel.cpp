@@ -30,7 +30,7 @@ void GgtTopTenModel::replaceRows(QList<GgtTopTenItem> incoming)
 
 QString GgtTopTenModel::floatToStr_(float x, int multiplier) const
 {
-    return DisplayRules::f2(float(multiplier) * x) + QLatin1Char('%');
+    return DisplayRules::f2(float(multiplier) * x) + QStringLiteral(" %");
 }
 
 QString GgtTopTenModel::floatToManay(float x) const

@@ -25,7 +25,7 @@ public:
     // The rows of a new reply in place of the old ones, announced to the views.
     void replaceRows(QList<GgtTopTenItem> incoming);
 
-    // The two-decimal text of multiplier × x, then "%" (as every other percentage).
+    // The two-decimal text of multiplier × x, then " %": the connect tables set the sign apart.
     QString floatToStr_(float x, int multiplier) const;
     // 万 above 10000, 亿 from 100000000, else the plain two-decimal text.
     QString floatToManay(float x) const;

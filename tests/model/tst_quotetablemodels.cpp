@@ -1054,8 +1054,8 @@ void tst_QuoteTableModels::topTenFormatters_data()
     QTest::newRow("int 99999999") << "int" << 99999999. << "10000.00万";
     QTest::newRow("int 亿") << "int" << 100000000. << "1.00亿";
     QTest::newRow("int negative 亿") << "int" << -123456789. << "-1.23亿";
-    QTest::newRow("change") << "percent1" << 1.5 << "1.50%";
-    QTest::newRow("holding ratio") << "percent100" << 0.05 << "5.00%";
+    QTest::newRow("change") << "percent1" << 1.5 << "1.50 %";
+    QTest::newRow("holding ratio") << "percent100" << 0.05 << "5.00 %";
 }
 
 void tst_QuoteTableModels::topTenFormatters()
@@ -1099,7 +1099,7 @@ void tst_QuoteTableModels::topTenCells()
     QCOMPARE(colour(4), rise);
     QCOMPARE(colour(6), grey); // net amount exactly zero
     QCOMPARE(colour(7), fall); // the price takes the change's colour
-    QCOMPARE(model.data(model.index(0, 8)).toString(), QString("-1.50%"));
+    QCOMPARE(model.data(model.index(0, 8)).toString(), QString("-1.50 %"));
     QVERIFY(!model.data(model.index(0, 9)).isValid());
     QCOMPARE(colour(9), grey);
     QVERIFY(!model.data(model.index(1, 0)).isValid());
