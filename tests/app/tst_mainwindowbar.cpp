@@ -248,7 +248,15 @@ void tst_MainWindowBar::clockReadsTheReplayedMoment()
         ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(20, 0)));
     server.tcp.setFixedClock(LocalServer::replayAt(night, 3));
     window->requestServerTime();
-    QTRY_VERIFY_WITH_TIMEOUT(window->getServerTime() >= night.toSecsSinceEpoch(), 60000);
+    // The session's clock may stand on a later day than the night's: the window has the night's
+    // time only once the server's answer is in, and a push that came before it would be taken at
+    // the session's time.
+    const auto atNight = [&] {
+        const qint64 server = window->getServerTime();
+        return server >= night.toSecsSinceEpoch()
+            && server < night.addSecs(3600).toSecsSinceEpoch();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(atNight(), 60000);
 
     const Fixtures::MarketClock later = LocalServer::replayAt(night.addSecs(30), 3);
     server.tcp.setFixedClock(later);
