@@ -186,6 +186,18 @@ function(viroz_usage_key out)
   set(${out} ${digest} PARENT_SCOPE)
 endfunction()
 
+# The longest tests of a folder, each with about the seconds it takes on two loaded cores under the
+# sanitizers: ctest starts them first where it has kept no times of its own yet (a fresh clone),
+# rather than in the order the folders come (the server's and the application's last), so that the
+# run does not end on them alone. Call after viroz_tests(), in the tests' folder.
+function(viroz_test_costs)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name seconds)
+    set_tests_properties(${name} PROPERTIES COST ${seconds})
+  endwhile()
+endfunction()
+
 # viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the
 # calling folder. The tests run headless.
 function(viroz_tests)

@@ -56,8 +56,38 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build"
 
 export QT_QPA_PLATFORM=offscreen
-# Page tests drive real sockets against the in-process server under sanitizers; on a loaded
-# two-core machine one can still miss a timing window now and then. A test that fails is run once
-# more and its first failure stays in the log; a test that fails twice fails the run. Two jobs more
-# than cores: the page tests spend part of their time waiting for the server and their timers.
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(($(nproc) + 2))" "$@"
+# A test that fails is run once more, against a rare hiccup of the machine, and its first failure
+# stays in the log; a test that fails twice fails the run. Every test that needed the second try is
+# named at the end: none should. Two jobs more than cores: the page tests spend part of their time
+# waiting for the server and their timers.
+log="$build/Testing/Temporary/LastTest.log"
+rm -f "$log"
+status=0
+ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(($(nproc) + 2))" "$@" \
+  || status=$?
+
+# ctest's log closes each run of a test with its result and then the test's end time.
+retried=$(awk '
+  /^Test (Passed|Failed)\.$/ { result = $2; next }
+  result != "" && /^".*" end time: / {
+    name = $0
+    sub(/^"/, "", name)
+    sub(/" end time: .*$/, "", name)
+    if (result == "Failed.")
+      failed[name] = 1
+    else if (name in failed)
+      retried[name] = 1
+    result = ""
+    next
+  }
+  { result = "" }
+  END { for (name in retried) print name }
+' "$log" 2>/dev/null | sort)
+echo
+if [ -n "$retried" ]; then
+  echo "Passed only on the second try (the first failure is in $log):"
+  sed 's/^/  /' <<<"$retried"
+elif [ -f "$log" ]; then
+  echo "No test needed a second try."
+fi
+exit "$status"

@@ -542,8 +542,8 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
         }(),
         TIMEOUT);
 
-    // The market moves on: within its refresh (hurried here) and by its pushes, a figure on
-    // screen changes.
+    // The market moves on: with its refresh (due at once here, then hurried) and by its pushes,
+    // a figure on screen changes.
     const QAbstractItemView *figures = figuresOf(shown);
     QVERIFY(figures);
     const QStringList before = visibleTexts(figures);
@@ -552,6 +552,7 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
     later.minutesElapsed += 5;
     m_session.fixture.tcp.setFixedClock(later);
     refresh->start(300);
+    QMetaObject::invokeMethod(refresh, "timeout");
     QTRY_VERIFY_WITH_TIMEOUT(visibleTexts(figures) != before, TIMEOUT);
 }
 
@@ -879,12 +880,13 @@ void tst_LivePagePaths::sidePanelLeftBehindAsksNothing()
     const auto panesAsked
         = [&] { return plate ? plateAsked() : int(repliesSinceMark(windows).size()); };
 
-    // The minute hurried: while shown, the panes come again.
+    // The minute due at once, then hurried: while shown, the panes come again.
     QTimer *refresh = panel->refreshTimer();
     QVERIFY(refresh && refresh->isActive());
     QVERIFY(markWhenSettled());
     m_repliesMark = int(m_session.replies.size());
     refresh->start(200);
+    QMetaObject::invokeMethod(refresh, "timeout");
     QTRY_VERIFY_WITH_TIMEOUT(panesAsked() > 0, TIMEOUT);
     refresh->stop();
     // What is searched is typed first: the panel asks on while its pop-up is open over it.

@@ -406,15 +406,14 @@ void tst_QuoteManager::requestsInFlightCostNoMoreThanOneAlone()
     const double sixteen = bestMicrosecondsPerRequest(16, rounds);
     QVERIFY(alone > 0 && sixteen > 0);
     // Best rounds against best rounds: a loaded machine slows some rounds, the stall slows all of
-    // them, each by at least the 40 ms the acknowledgement is delayed. No round of sixteen may
-    // take that long; one under half of it had no stall, however the single request fared.
+    // them, each by at least the 40 ms the acknowledgement is delayed, while a single request
+    // has none to wait for. How long a round takes is bench_network's quoteRoundTrip16InFlight.
     const double stallMicroseconds = 40000;
     const QString figures = QStringLiteral("%1 us per request with 16 in flight, %2 us alone "
                                            "(best of %3 rounds)")
                                 .arg(sixteen)
                                 .arg(alone)
                                 .arg(rounds);
-    QVERIFY2(16 * sixteen < stallMicroseconds, qPrintable(figures));
     QVERIFY2(sixteen <= 2 * alone || 16 * sixteen < stallMicroseconds / 2, qPrintable(figures));
 }
 

@@ -6,6 +6,7 @@
 #include "localserver/httpserver.h"
 #include "server/serverlog.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -20,6 +21,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -138,6 +140,29 @@ Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunk
     if (answer.startsWith("HTTP/1.1 "))
         result.status = answer.mid(9, 3).toInt();
     return result;
+}
+
+// This process's end of a loopback TCP connection from port local to port peer (the in-process
+// server's end of a client's connection), -1 when none is open.
+int connectionEnd(quint16 local, quint16 peer)
+{
+    const QStringList descriptors
+        = QDir(QStringLiteral("/proc/self/fd"))
+              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &descriptor : descriptors) {
+        const int fd = descriptor.toInt();
+        sockaddr_in ours {};
+        sockaddr_in theirs {};
+        socklen_t length = sizeof ours;
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&ours), &length) != 0
+            || ours.sin_family != AF_INET || ntohs(ours.sin_port) != local)
+            continue;
+        length = sizeof theirs;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&theirs), &length) == 0
+            && ntohs(theirs.sin_port) == peer)
+            return fd;
+    }
+    return -1;
 }
 
 // A connection to port on loopback (from the loopback address from, when given), -1 when none
@@ -771,9 +796,10 @@ void tst_HttpServer::answersOthersWhileHundredsHoldConnections()
         port, "GET /thirdLogin/wechat HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const qint64 ms = waited.elapsed();
     QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
-    // Idle ones go 2 s after they came, dribbling ones in minutes: an answer held up by them
-    // would come later.
-    QVERIFY2(ms < 4000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
+    // An answer held up by them would wait until they go, hundreds of them each 2 s after it came
+    // (idle ones) or in minutes (dribbling ones); what they cost it is bench_server's
+    // answerAmidHeldConnections.
+    QVERIFY2(ms < 20000, qPrintable(QStringLiteral("answered after %1 ms").arg(ms)));
     everySecond.stop();
     for (int fd : held)
         ::close(fd);
@@ -807,30 +833,35 @@ void tst_HttpServer::heldConnectionsTakeNoThread()
 }
 
 // Kept-alive requests are answered as soon as they are ready, not after the peer's delayed
-// acknowledgement of the answer's first part.
+// acknowledgement of the answer's first part: the server's end sends each write at once. Held
+// for that acknowledgement, each answer would wait tens of milliseconds (how long they wait is
+// bench_server's keptAliveAnswer).
 void tst_HttpServer::keptAliveRequestsAreAnsweredAtOnce()
 {
     HttpServer server(Viroz::RestServiceConfig {});
+    // The connection stays while its last request is begun and never ended.
+    server.setHeadDeadline(600000);
+    server.setRequestDeadline(600000);
     QVERIFY(server.start({ 0 }));
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, server.ports().value(0));
     QVERIFY(socket.waitForConnected(60000));
-    QVector<qint64> waits;
-    QElapsedTimer waited;
     for (int i = 0; i < 11; ++i) {
-        waited.start();
         socket.write("GET /thirdLogin/qq HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QByteArray answer;
         // The page's end tells where the answer ends.
         while (!answer.endsWith("</html>\n") && socket.waitForReadyRead(60000))
             answer += socket.readAll();
         QVERIFY(answer.endsWith("</html>\n"));
-        waits << waited.elapsed();
     }
-    waits.removeFirst();
-    std::sort(waits.begin(), waits.end());
-    QVERIFY2(waits.at(waits.size() / 2) < 25,
-        qPrintable(QStringLiteral("median %1 ms").arg(waits.at(waits.size() / 2))));
+    socket.write("GET /thirdLogin/qq HTTP/1.1\r\n");
+    QVERIFY(socket.waitForBytesWritten(60000));
+    const int end = connectionEnd(server.ports().value(0), socket.localPort());
+    QVERIFY(end >= 0);
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    QCOMPARE(::getsockopt(end, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    QVERIFY(noDelay != 0);
 }
 
 void tst_HttpServer::unknownMethodsAreNotAllowed_data()

@@ -1442,12 +1442,13 @@ void TestLocalServer::answersOtherClientsListsThroughout_data()
     QTest::addColumn<int>("buildDelay"); // added to each of the stranger's builds
     QTest::newRow("old bars of an index") << 0;
     // Whatever one request costs, the others' requests do not wait for it.
-    QTest::newRow("bars taking seconds each") << 3000;
+    QTest::newRow("bars taking seconds each") << 10000;
 }
 
 // A stranger's four quote connections ask ever older pages of an index's hourly bars (the
 // 120-minute tab's) without pause; meanwhile the owner's market list, a ranking on its source
-// connection, is answered within 2 s each time, and the stranger's bars keep coming.
+// connection, is answered each time without waiting for the stranger's, and the stranger's bars
+// keep coming.
 void TestLocalServer::answersOtherClientsListsThroughout()
 {
     QFETCH(int, buildDelay);
@@ -1498,7 +1499,9 @@ void TestLocalServer::answersOtherClientsListsThroughout()
         QVERIFY(owner.next(reply, 60000));
         QCOMPARE(reply.getRequestId(), id);
         QCOMPARE(reply.getTotalResultCode(), 0);
-        QVERIFY2(timer.elapsed() < 2000,
+        // Seconds would be a wait for the stranger's; what the stranger costs the owner's
+        // rankings is bench_server's rankingAmidBars.
+        QVERIFY2(timer.elapsed() < 5000,
             qPrintable(QStringLiteral("ranking %1 after %2 ms").arg(i).arg(timer.elapsed())));
     }
     // The stranger was still asking, and is answered too.
@@ -1690,7 +1693,9 @@ void TestLocalServer::answersHeartbeatsWhilePushingToManySubscribers()
         longest = std::max(longest, waited.elapsed());
         QVERIFY(beating.elapsed() < 180000);
     }
-    QVERIFY2(longest < 250, qPrintable(QStringLiteral("a heartbeat waited %1 ms").arg(longest)));
+    // Held up for the whole rounds, they would wait seconds; how long the pushes hold them up for
+    // moments is bench_server's heartbeatAmidPushes.
+    QVERIFY2(longest < 5000, qPrintable(QStringLiteral("a heartbeat waited %1 ms").arg(longest)));
 }
 
 // A stranger's subscribers by the score, each holding the push thread long (as thousands do on

@@ -1890,15 +1890,14 @@ void tst_RestService::signInIsRefusedWhenItsTicketCannotBeKept()
 }
 
 // Sign-ins check passwords (a deliberately slow digest) without holding up everybody else's
-// requests meanwhile.
+// requests meanwhile: a request held up by them would wait for one to end, so that about as many
+// would end while the requests are answered as there are requests. How long they make the others
+// wait is bench_server's postAmidSignIns.
 void tst_RestService::passwordChecksLeaveOtherRequestsServed()
 {
     Stand stand;
     const QString phone = RestService::demoPhone();
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
-    const qint64 signInNs = timer.nsecsElapsed();
 
     std::atomic_bool done { false };
     std::atomic_int signedIn { 0 };
@@ -1914,21 +1913,21 @@ void tst_RestService::passwordChecksLeaveOtherRequestsServed()
     for (int i = 0; i < 19; ++i)
         line += QStringLiteral("x|");
     QTRY_VERIFY_WITH_TIMEOUT(signedIn >= 4, 60000);
-    QVector<qint64> waits;
-    for (int i = 0; i < 21; ++i) {
-        timer.restart();
+    constexpr int kRequests = 21;
+    const int before = signedIn;
+    for (int i = 0; i < kRequests; ++i) {
         QCOMPARE(codeOf(stand.post(QStringLiteral("/burypoint/postBuryPointInfo"),
                      { { QStringLiteral("line"), line } })),
             0);
-        waits << timer.nsecsElapsed();
     }
+    const int meanwhile = signedIn - before;
     done = true;
     for (std::thread &thread : signIns)
         thread.join();
-    std::sort(waits.begin(), waits.end());
-    const qint64 median = waits.at(waits.size() / 2);
-    QVERIFY2(median < signInNs / 4,
-        qPrintable(QStringLiteral("%1 ns against %2 ns").arg(median).arg(signInNs)));
+    QVERIFY2(meanwhile < kRequests / 2,
+        qPrintable(QStringLiteral("%1 sign-ins ended while %2 requests were answered")
+                       .arg(meanwhile)
+                       .arg(kRequests)));
 }
 
 QTEST_GUILESS_MAIN(tst_RestService)

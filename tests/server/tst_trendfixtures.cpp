@@ -181,7 +181,8 @@ void tst_TrendFixtures::pushesTradesAtAnUnchangedPrice()
     const auto next = [&](tars::MapProtoLite &out) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 3000) {
+        // What a frame across a socket and a thread needs on a machine ten times slower.
+        while (timer.elapsed() < 60000) {
             buffer += socket.readAll();
             if (buffer.size() >= 4) {
                 const quint32 length = tars::checkedFrameLength(buffer.constData());

@@ -19,6 +19,10 @@ void InfoListView::clearData()
 {
     currentPage = 0;
     lastPageShort = false;
+    // The next rows open at their top, also when they come before the rows dropped here are laid
+    // out: kept where the last rows were scrolled to, they could open at their end with no page
+    // asked, where scrolling down moves nothing.
+    scrollToTop();
     if (model())
         setCurrentIndex(model()->index(0, 0));
 }
@@ -44,7 +48,8 @@ void InfoListView::resizeEvent(QResizeEvent *event)
 
 void InfoListView::scrollContentsBy(int dx, int dy)
 {
-    topRow = int(std::ceil(float(verticalOffset() - dy) / float(InfoItemDelegate::kRowHeight)));
+    // A list view's offset is its scroll bar's, which holds the new value already.
+    topRow = int(std::ceil(float(verticalOffset()) / float(InfoItemDelegate::kRowHeight)));
     const int rows = model() ? model()->rowCount() : 0;
     if (!lastPageShort && topRow >= rows - rowsPerView && currentPage * requestCounts < rows) {
         ++currentPage;

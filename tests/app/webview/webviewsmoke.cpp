@@ -869,13 +869,16 @@ void tst_WebViewSmoke::blankWindowsAreFreed_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("held"); // the blank windows held once the page is done
     QTest::addColumn<int>("dropped"); // those closed for newer ones, as the page's console says
+    // The windows held are waited for until their lifetime is up: the same for one as for a
+    // few, so once.
+    QTest::addColumn<bool>("aged");
 
     QTest::newRow("a hundred blank windows")
         << "for (var i = 0; i < 100; ++i) window.open('about:blank');"
-        << WebViewInQt::kMaxBlankWindows << 100 - WebViewInQt::kMaxBlankWindows;
+        << WebViewInQt::kMaxBlankWindows << 100 - WebViewInQt::kMaxBlankWindows << true;
     QTest::newRow("a blank window its page closes")
-        << "var w = window.open(''); w.close();" << 0 << 0;
-    QTest::newRow("a blank window left blank") << "window.open('');" << 1 << 0;
+        << "var w = window.open(''); w.close();" << 0 << 0 << true;
+    QTest::newRow("a blank window left blank") << "window.open('');" << 1 << 0 << false;
 }
 
 // The windows a page opens and leaves blank are given up: the oldest when the page holds a few,
@@ -885,6 +888,7 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
     QFETCH(QString, script);
     QFETCH(int, held);
     QFETCH(int, dropped);
+    QFETCH(bool, aged);
     // What earlier pages wrote is summed up before this page starts.
     WebViewInQt::setConsoleSummaryPeriod(1000);
     ConsoleLines console;
@@ -920,7 +924,12 @@ void tst_WebViewSmoke::blankWindowsAreFreed()
             .filter(QStringLiteral("keeps at most %1 windows").arg(WebViewInQt::kMaxBlankWindows))
             .size(),
         console.inFull(QtWarningMsg));
-    QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 60000);
+    if (aged) {
+        QTRY_COMPARE_WITH_TIMEOUT(windows(), 0, WebViewInQt::kBlankWindowLifetimeMs + 60000);
+    } else if (opening.elapsed() + 1000 < WebViewInQt::kBlankWindowLifetimeMs) {
+        // Not yet of age: still held.
+        QCOMPARE(windows(), held);
+    }
 }
 
 // A page may write to its console without end: the log gets the first line of each level in a

@@ -4,6 +4,7 @@
 // connections pointed at it, and a log of the requests it answered, for the chart-box tests.
 
 #include "cache/cachemanager.h"
+#include "core/marketclock.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
 #include "fixtures/syntheticmarket.h"
@@ -113,6 +114,31 @@ public:
                 return server->subscribedCodes() == wanted;
             },
             timeout);
+    }
+
+    // Moves the market to clock. Where that moves the market's moment, pushes of the moment before
+    // may still be on their way (a subscribed code steps through its minute's trades, one a
+    // round), and one landing after the client's clock is set would stand as the market's moment,
+    // as a replay's pushes do. A connection's rounds go out one after the other: once a push of
+    // the new moment has come, none of the old one is left. True then, or when none is to come.
+    bool moveClock(const Fixtures::MarketClock &clock, int timeout = TIMEOUT)
+    {
+        const qint64 before = server->clock().unixTime();
+        const qint64 after = clock.unixTime();
+        bool arrived = false;
+        QObject context;
+        connect(SubscribeManager::instance(), &SubscribeManager::quotesArrived, &context,
+            [&arrived, after](const QVector<SecQuote> &quotes, bool pushed) {
+                for (const SecQuote &quote : quotes) {
+                    arrived = arrived
+                        || (pushed && qAbs(quote.iTime - after) <= MarketClock::kElsewhereSeconds);
+                }
+            });
+        server->setFixedClock(clock);
+        if (qAbs(after - before) <= MarketClock::kElsewhereSeconds
+            || server->subscribedCodes().isEmpty())
+            return true;
+        return QTest::qWaitFor([&arrived] { return arrived; }, timeout);
     }
 
     // A test that asserts a request is NOT sent, or that no more than a number are, has no event

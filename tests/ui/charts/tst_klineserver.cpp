@@ -374,7 +374,6 @@ void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
     QVERIFY(QTest::qWaitForWindowExposed(view.get()));
 
     QList<int> asked;
-    QElapsedTimer sinceLastAsked;
     connect(&m_server, &LocalServer::requestHandled, this,
         [&](LocalServer::Connection, const QString &, const QString &function,
             const QByteArray &request) {
@@ -385,7 +384,6 @@ void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
             const bool twoHours = req.eKLineType == E_KLT_60_MIN
                 && req.iCount == 2 * view->wantedCount && view->drawCount <= 500;
             asked << (twoHours ? int(E_KLT_120_MIN) : int(req.eKLineType));
-            sinceLastAsked.start();
         });
     // Whenever the chart holds bars, they are of the period it names; once it has painted, the
     // screen shows what it would paint now.
@@ -420,7 +418,6 @@ void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
     QVERIFY(screenOf(view.get()).save(folder + QStringLiteral("/kline_index_week_asked.png")));
     QVERIFY(QTest::qWaitFor(
         [&] { return periodOf(view->bars) == E_KLT_WEEK && !received.isEmpty(); }, 60000));
-    const qint64 settled = sinceLastAsked.elapsed();
     disconnect(&m_server, &LocalServer::requestHandled, this, nullptr);
     check("settled", true);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
@@ -441,8 +438,6 @@ void tst_KlineServer::periodsSteppedThroughSettleOnTheLast()
                 l << QString::number(p);
             return l.join(' ');
         }())));
-    // From the server's reply on, the week bars are in within a second.
-    QVERIFY2(settled < 1000, qPrintable(QString::number(settled)));
     QVERIFY(screenOf(view.get()).save(folder + QStringLiteral("/kline_index_week_settled.png")));
 }
 

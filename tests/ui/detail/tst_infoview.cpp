@@ -414,6 +414,10 @@ void tst_InfoView::paging()
     InfoListView *list = m_view->studyList;
     QList<int> pages;
     QScrollBar *bar = list->verticalScrollBar();
+    // Halfway down in one move is not the end: no page yet.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 0, kWait);
+    bar->setValue(bar->maximum() / 2);
+    QCOMPARE(list->getCurrentPage(), 0);
     int end = 0;
     for (int expected : { 60, 90, 105 }) {
         // The bar takes the new rows at the list's next layout, which a loaded machine delays.
@@ -497,10 +501,16 @@ void tst_InfoView::anotherSecurityStartsAtTheFirstPage()
         ++next;
     const QString related = relatedCode(stock(next));
     show(stock(next));
+    // Its first page taken before the list has laid out the rows it dropped, as a quick
+    // server's reply can come: the list still opens at its first item.
+    QueryNewsThread *asked = m_view->newsThread(listType);
+    QVERIFY(asked && asked->wait(kWait));
+    QCoreApplication::sendPostedEvents();
     // The newest item of each kind names no price move: its title reads the same at any moment.
-    const QString first = NewsTexts::title(
-        *Fixtures::market().security(related), m_view->newsThread(listType)->infoType, 0, 0);
+    const QString first
+        = NewsTexts::title(*Fixtures::market().security(related), asked->infoType, 0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(rowsOf() == 30 && firstTitle() == first, kWait);
+    QCOMPARE(m_view->list(listType)->verticalScrollBar()->value(), 0);
     pageToTheEnd(related);
 }
 

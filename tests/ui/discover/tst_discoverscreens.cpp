@@ -126,13 +126,12 @@ void tst_DiscoverScreens::cleanup()
 
 void tst_DiscoverScreens::openAndSettle(bool preOpen)
 {
-    // An earlier row's pushes still on their way land before the clock moves: a push of that
-    // row's moment, coming after, would stand as the market's.
+    // An earlier row's replies and requests land before the market moves.
     BoxTesting::settleHubs();
     m_server.waitForQuiet();
     QCoreApplication::processEvents();
     const Fixtures::MarketClock clock = marketClock(preOpen);
-    m_server.server->setFixedClock(clock);
+    QVERIFY(m_server.moveClock(clock));
     MarketClock::setSource([clock] { return clock.unixTime(); });
     m_panel = std::make_unique<FinderPanel>();
     m_panel->resize(1440, 900);
