@@ -184,14 +184,13 @@ void trendPushViroz(benchmark::State &state)
     for (auto _ : state) {
         c.push();
         const QRegion region = c.view->lastPushRegion();
+        if (!ChartPaint::pushChanged(state, region))
+            break;
         if (region == QRegion(c.view->rect()))
             ++full;
         for (const QRect &r : region)
             area += double(r.width()) * r.height();
-        // A push that changed nothing repaints nothing (render() takes an empty region for
-        // the whole widget).
-        if (!region.isEmpty())
-            c.view->render(&image, QPoint(), region);
+        c.view->render(&image, QPoint(), region);
     }
     state.counters["full_repaints"] = full;
     state.counters["region_share"]
@@ -205,6 +204,8 @@ void trendPushFullRepaint(benchmark::State &state)
     c.primePushes();
     for (auto _ : state) {
         c.push();
+        if (!ChartPaint::pushChanged(state, c.view->lastPushRegion()))
+            break;
         c.view->render(&image);
     }
 }

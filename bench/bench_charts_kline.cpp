@@ -134,6 +134,8 @@ void pushViroz(benchmark::State &state)
     int full = 0;
     for (auto _ : state) {
         c.push();
+        if (!ChartPaint::pushChanged(state, c.view->lastPushRegion))
+            break;
         if (c.view->lastPushRegion == QRegion(c.view->rect()))
             ++full;
         c.view->render(&image, QPoint(), c.view->lastPushRegion);
@@ -149,6 +151,8 @@ void pushFullRepaint(benchmark::State &state)
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         c.push();
+        if (!ChartPaint::pushChanged(state, c.view->lastPushRegion))
+            break;
         c.view->render(&image);
     }
 }

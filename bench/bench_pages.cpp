@@ -48,6 +48,7 @@
 // - strategy/find: the three tables' row lookups of those pushes alone, maps against walks.
 
 #include "cache/cachemanager.h"
+#include "cellchanges.h"
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
 #include "core/marketclock.h"
@@ -181,7 +182,8 @@ void rankedSort_reference(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRankedRows * StockRanked::columns().size());
 }
 
-// A ranking page of rows rows, ten of them in view, at 10:00 China time.
+// A ranking page of rows rows, shown, ten of them in view, at 10:00 China time. A page never
+// shown has never laid its table out, and takes the pushes of no row as in view.
 class RankedPage
 {
 public:
@@ -191,7 +193,10 @@ public:
             [] { return ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(10, 0)); });
         host.setObjectName(QStringLiteral("4000000999"));
         page = new StockRanked(&host);
+        host.resize(900, 338);
         page->resize(900, 338);
+        host.show();
+        QApplication::processEvents();
         for (int i = 0; i < rows; ++i)
             wire.append(rankedWireRow(i));
         page->setHSHKSortDesc(&wire);
@@ -225,16 +230,20 @@ void pushWalkingEveryRow(StocksRankedModel &model, const SecQuote &quote)
 void rankedPush(benchmark::State &state, int rows, bool page)
 {
     RankedPage ranking(rows);
+    const CellChanges cells({ ranking.page->model() });
     SecQuote quote;
     quote.fPreClose = 10;
     int k = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         quote.sDtSecCode = ranking.codes.at(k % ranking.codes.size());
         quote.fNow = 10 + float(k % 50) / 100;
         if (page)
             ranking.page->quotePushed(quote);
         else
             pushWalkingEveryRow(*ranking.page->model(), quote);
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         ++k;
     }
     state.SetItemsProcessed(state.iterations());
@@ -453,10 +462,14 @@ void rewriteEveryRow(TranscationView &view, QList<UnusualRecord> &records, const
 void pushViroz(benchmark::State &state, int n)
 {
     const auto view = shownList(n);
+    const CellChanges cells({ view->model() });
     int step = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         // Codes on screen and below it in turn.
         view->quotePushed(quoteOf(codeOf((step * 7) % n), step));
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
         ++step;
     }
@@ -467,9 +480,13 @@ void pushReference(benchmark::State &state, int n)
 {
     const auto view = shownList(n);
     QList<UnusualRecord> records = view->records();
+    const CellChanges cells({ view->model() });
     int step = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         rewriteEveryRow(*view, records, quoteOf(codeOf((step * 7) % n), step));
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
         ++step;
     }
@@ -618,9 +635,13 @@ void push(benchmark::State &state, int stocks, Timing timing, bool maps)
         return;
     }
     const bool tablesOnly = timing == Timing::TablesOnly;
+    const CellChanges cells({ pages.plates, pages.members, pages.analysis });
     int step = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         pushOnce(pages, pushOf(stocks, step++), maps, tablesOnly);
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         // One iteration is one push: the frame's paint falls to every 16th.
         if (timing == Timing::PushAndPaint) {
             if (step % kPushesPerFrame == 0)
