@@ -7,6 +7,7 @@
 //   name pair's non-strict one keeps equal rows in order too, in the room the page keeps for
 //   its sorts), against std::stable_sort with strict comparators of the same keys, each side
 //   timed by its thread's CPU time. Seven repetitions in one process; the medians are compared.
+//   Under callgrind each repetition counts three rounds alone, whatever the machine's load.
 // - "ranked/push": one pushed quote applied to a ranking of 3,000 rows: the page searches and
 //   repaints only the rows in view; the reference does the same work but walks every row for
 //   the code. "ranked/push-100" is the page at 100 rows: a push should cost about the same
@@ -48,6 +49,7 @@
 // - strategy/find: the three tables' row lookups of those pushes alone, maps against walks.
 
 #include "cache/cachemanager.h"
+#include "callgrindcount.h"
 #include "cellchanges.h"
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
@@ -82,6 +84,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 using namespace Viroz;
 
@@ -140,11 +143,12 @@ QVector<HSHKSortDescModel> rankedRows(int count)
 
 // Both sides sort the same rows of their own, written over with the source rows before each
 // sort: no copy of the rows is made and no shared vector detaches inside the timing.
-void rankedSort_viroz(benchmark::State &state)
+void rankedSort_viroz(benchmark::State &state, const char *name)
 {
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
     QVector<HSHKSortDescModel> rows(source.size());
     std::vector<HSHKSortDescModel> buffer;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -158,7 +162,7 @@ void rankedSort_viroz(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRankedRows * StockRanked::columns().size());
 }
 
-void rankedSort_reference(benchmark::State &state)
+void rankedSort_reference(benchmark::State &state, const char *name)
 {
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
     QVector<HSHKSortDescModel> rows(source.size());
@@ -166,6 +170,7 @@ void rankedSort_reference(benchmark::State &state)
     const auto strictNameDesc = [](const HSHKSortDescModel &a, const HSHKSortDescModel &b) {
         return ChineseNameOrder::compare(a.secName, b.secName) > 0;
     };
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -355,16 +360,19 @@ BENCHMARK_CAPTURE(rankedPush, page100, 100, true)->Name("ranked/push-100/viroz")
 // and the allocator's state would otherwise decide the figure.
 // Each side's CPU time: a sort does not wait, so that any difference of its wall time would be
 // the time the machine's other work took its core.
-BENCHMARK(rankedSort_viroz)
-    ->Name("ranked/sort/viroz")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7);
-BENCHMARK(rankedSort_reference)
-    ->Name("ranked/sort/reference")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7);
+// Under callgrind each repetition counts a few rounds of the 23 sorts.
+constexpr benchmark::IterationCount kCountedSorts = 3;
+const bool rankedSortsRegistered = [] {
+    for (const auto &[name, run] :
+        { std::pair<const char *, CountedCase> { "ranked/sort/viroz", rankedSort_viroz },
+            { "ranked/sort/reference", rankedSort_reference } }) {
+        registerCounted(name, run, kCountedSorts)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7);
+    }
+    return true;
+}();
 
 // Timed replies a repetition of the IPO calendar's cases, each after its held pages are built again
 // outside the timing: a few, so that the untimed work stays bounded, more of the short ones.
