@@ -12,6 +12,7 @@
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
+#include "checkedreporter.h"
 #include "core/chinatime.h"
 #include "ui/charts/trendbottomview.h"
 #include "ui/charts/trendview.h"
@@ -214,12 +215,12 @@ void trendPushFullRepaint(benchmark::State &state)
 
 // Prints each case's median time next to its sibling's, and the ratio "<case>/<other>" over
 // "<case>/viroz" (above 1: viroz takes less), as every benchmark's reporter does.
-class ChartRatioReporter : public benchmark::ConsoleReporter
+class ChartRatioReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
@@ -284,5 +285,5 @@ int main(int argc, char **argv)
     ChartRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
+#include "checkedreporter.h"
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
 #include "ui/charts/klinebottomview.h"
@@ -159,12 +160,12 @@ void pushFullRepaint(benchmark::State &state)
 
 // Prints each case's median time next to its reference's, and the ratio reference over viroz
 // (above 1: viroz takes less), as every benchmark's reporter does.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
@@ -224,6 +225,6 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
 #endif

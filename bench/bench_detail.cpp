@@ -231,5 +231,5 @@ int main(int argc, char **argv)
     DetailReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

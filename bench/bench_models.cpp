@@ -4,6 +4,7 @@
 // comparing codes from the first row on. Both at 100 and 10,000 rows.
 
 #include "cellchanges.h"
+#include "checkedreporter.h"
 #include "quoterows.h"
 
 #include "model/rdquotedata.h"
@@ -118,4 +119,13 @@ BENCHMARK(push_reference)
     ->Arg(10000)
     ->Unit(benchmark::kNanosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CheckedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

@@ -1033,6 +1033,7 @@ int main(int argc, char **argv)
         if (startHub(server, pushListener)) {
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
+            status = reporter.failed() ? 1 : 0;
         } else {
             fprintf(stderr, "bench_network: could not set up the session\n");
             status = 1;

@@ -221,7 +221,7 @@ int main(int argc, char **argv)
         if (startPanels(server)) {
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            result = 0;
+            result = reporter.failed() ? 1 : 0;
         }
         delete ticks;
         delete panel;
