@@ -12,6 +12,7 @@
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
+#include "checkedreporter.h"
 #include "core/chinatime.h"
 #include "ui/charts/trendbottomview.h"
 #include "ui/charts/trendview.h"
@@ -184,14 +185,13 @@ void trendPushViroz(benchmark::State &state)
     for (auto _ : state) {
         c.push();
         const QRegion region = c.view->lastPushRegion();
+        if (!ChartPaint::pushChanged(state, region))
+            break;
         if (region == QRegion(c.view->rect()))
             ++full;
         for (const QRect &r : region)
             area += double(r.width()) * r.height();
-        // A push that changed nothing repaints nothing (render() takes an empty region for
-        // the whole widget).
-        if (!region.isEmpty())
-            c.view->render(&image, QPoint(), region);
+        c.view->render(&image, QPoint(), region);
     }
     state.counters["full_repaints"] = full;
     state.counters["region_share"]
@@ -205,6 +205,8 @@ void trendPushFullRepaint(benchmark::State &state)
     c.primePushes();
     for (auto _ : state) {
         c.push();
+        if (!ChartPaint::pushChanged(state, c.view->lastPushRegion()))
+            break;
         c.view->render(&image);
     }
 }
@@ -213,12 +215,12 @@ void trendPushFullRepaint(benchmark::State &state)
 
 // Prints each case's median time next to its sibling's, and the ratio "<case>/<other>" over
 // "<case>/viroz" (above 1: viroz takes less), as every benchmark's reporter does.
-class ChartRatioReporter : public benchmark::ConsoleReporter
+class ChartRatioReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
@@ -283,5 +285,5 @@ int main(int argc, char **argv)
     ChartRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

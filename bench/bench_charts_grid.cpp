@@ -131,6 +131,8 @@ void gridPushViroz(benchmark::State &state)
     const QRect cellRect(cell->mapTo(g.view.get(), QPoint()), cell->size());
     for (auto _ : state) {
         g.push();
+        if (!ChartPaint::pushChanged(state, cell->lastPushRegion))
+            break;
         g.view->render(&image, cellRect.topLeft(), QRegion(cellRect));
     }
 }
@@ -139,8 +141,11 @@ void gridPushFullRepaint(benchmark::State &state)
 {
     Grid &g = grid();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    KlineView *cell = g.view->klineCells().at(5);
     for (auto _ : state) {
         g.push();
+        if (!ChartPaint::pushChanged(state, cell->lastPushRegion))
+            break;
         g.view->render(&image);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
+#include "checkedreporter.h"
 #include "common/recordingpaintdevice.h"
 #include "core/chinatime.h"
 #include "ui/charts/klinebottomview.h"
@@ -134,6 +135,8 @@ void pushViroz(benchmark::State &state)
     int full = 0;
     for (auto _ : state) {
         c.push();
+        if (!ChartPaint::pushChanged(state, c.view->lastPushRegion))
+            break;
         if (c.view->lastPushRegion == QRegion(c.view->rect()))
             ++full;
         c.view->render(&image, QPoint(), c.view->lastPushRegion);
@@ -149,18 +152,20 @@ void pushFullRepaint(benchmark::State &state)
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         c.push();
+        if (!ChartPaint::pushChanged(state, c.view->lastPushRegion))
+            break;
         c.view->render(&image);
     }
 }
 
 // Prints each case's median time next to its reference's, and the ratio reference over viroz
 // (above 1: viroz takes less), as every benchmark's reporter does.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
@@ -220,6 +225,6 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }
 #endif

@@ -6,15 +6,20 @@
 //
 // Each side is timed by its thread's CPU time: both decode and encode on the benchmark's thread
 // and wait for nothing, so that a difference of wall time would be the time the machine's other
-// work took their core, which followed the load and moved the ratio with it.
+// work took their core, which followed the load and moved the ratio with it. Under valgrind
+// --tool=callgrind --instr-atstart=no each case counts twenty rounds alone, dumped under its name:
+// counts that hold from run to run whatever the load.
 
 #include "arenaparse.h"
 #include "benchrow.h"
 #include "benchrow.pb.h"
+#include "callgrindcount.h"
 #include "comparisonreporter.h"
 #include "cpuclock.h"
 #include "markettexts.h"
 #include "tars/mapprotolite.h"
+
+#include <utility>
 
 namespace {
 
@@ -117,9 +122,10 @@ const Bench::Reply &reply()
     return r;
 }
 
-void encodeRows_viroz(benchmark::State &state)
+void encodeRows_viroz(benchmark::State &state, const char *name)
 {
     size_t bytes = 0;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -133,10 +139,11 @@ void encodeRows_viroz(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 
-void encodeRows_reference(benchmark::State &state)
+void encodeRows_reference(benchmark::State &state, const char *name)
 {
     const benchpb::Reply proto = toProto(reply());
     std::string out;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -147,9 +154,10 @@ void encodeRows_reference(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * out.size()));
 }
 
-void decodeRows_viroz(benchmark::State &state)
+void decodeRows_viroz(benchmark::State &state, const char *name)
 {
     const QByteArray frame = encodePacket(reply());
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -166,10 +174,11 @@ void decodeRows_viroz(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
 }
 
-void decodeRows_reference(benchmark::State &state)
+void decodeRows_reference(benchmark::State &state, const char *name)
 {
     const std::string bytes = toProto(reply()).SerializeAsString();
     Bench::ArenaParser<benchpb::Reply> parser(bytes);
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -189,30 +198,34 @@ void decodeRows_reference(benchmark::State &state)
 // into the message it parsed before, a heap message, whose cleared rows and strings take the
 // next reply in the memory they have (kept on an arena instead, it runs up to three times
 // slower: what the arena hands out it only gets back with the arena).
-void decodeRowsReused_viroz(benchmark::State &state)
+void decodeRowsReused_viroz(benchmark::State &state, const char *name)
 {
     const QByteArray frame = encodePacket(reply());
     Bench::Reply back;
-    CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
-    for (auto _ : state) {
-        clock.lap();
-        {
-            tars::MapProtoLite packet;
-            packet.decode(frame, 4);
-            packet.readReusing(QStringLiteral("rsp"), back);
-            benchmark::DoNotOptimize(back.vRows.size());
+    {
+        const CountedRounds counted(state, name);
+        CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
+        for (auto _ : state) {
+            clock.lap();
+            {
+                tars::MapProtoLite packet;
+                packet.decode(frame, 4);
+                packet.readReusing(QStringLiteral("rsp"), back);
+                benchmark::DoNotOptimize(back.vRows.size());
+            }
+            state.SetIterationTime(clock.lap());
         }
-        state.SetIterationTime(clock.lap());
     }
     if (!(back == reply()))
         state.SkipWithError("the frame does not decode back to the reply");
     state.SetBytesProcessed(int64_t(state.iterations() * frame.size()));
 }
 
-void decodeRowsReused_reference(benchmark::State &state)
+void decodeRowsReused_reference(benchmark::State &state, const char *name)
 {
     const std::string bytes = toProto(reply()).SerializeAsString();
     benchpb::Reply back;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -228,36 +241,23 @@ void decodeRowsReused_reference(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(decodeRowsReused_viroz)
-    ->Name("decode5000RowsReused/viroz")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeRowsReused_reference)
-    ->Name("decode5000RowsReused/reference")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(encodeRows_viroz)
-    ->Name("encode5000Rows/viroz")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(encodeRows_reference)
-    ->Name("encode5000Rows/reference")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeRows_viroz)
-    ->Name("decode5000Rows/viroz")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(decodeRows_reference)
-    ->Name("decode5000Rows/reference")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+// Rounds counted a case under callgrind, which runs a decode of the rows some fifty times slower.
+constexpr benchmark::IterationCount kCountedRounds = 20;
 
 int main(int argc, char **argv)
 {
+    const std::pair<const char *, CountedCase> cases[]
+        = { { "decode5000RowsReused/viroz", decodeRowsReused_viroz },
+              { "decode5000RowsReused/reference", decodeRowsReused_reference },
+              { "encode5000Rows/viroz", encodeRows_viroz },
+              { "encode5000Rows/reference", encodeRows_reference },
+              { "decode5000Rows/viroz", decodeRows_viroz },
+              { "decode5000Rows/reference", decodeRows_reference } };
+    for (const auto &[name, run] : cases)
+        registerCounted(name, run, kCountedRounds)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

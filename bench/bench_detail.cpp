@@ -5,6 +5,7 @@
 // Cases "<case>/viroz" and "<case>/reference" are paired; the scaling of a push from 50 to 5,000
 // rows and a push against filling the table are printed after the runs.
 
+#include "cellchanges.h"
 #include "comparisonreporter.h"
 
 #include "cache/cachemanager.h"
@@ -79,9 +80,14 @@ struct Page
 void push(benchmark::State &state, int rows)
 {
     Page screen(rows);
+    // Read as the push returns: the flash's ticks in the event processing announce cells too.
+    const CellChanges cells({ screen.page.leftTable->model() });
     int n = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         screen.page.quotePushed(screen.quoteFor(n++));
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
@@ -92,8 +98,10 @@ void pushWalkingTheRows(benchmark::State &state, int rows)
 {
     Page screen(rows);
     auto *model = qobject_cast<RDQuotePlateSortModel *>(screen.page.leftTable->model());
+    const CellChanges cells({ model });
     int n = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         const SecQuote quote = screen.quoteFor(n++);
         int row = -1;
         for (int i = 0; i < model->rows.size(); ++i) {
@@ -112,6 +120,8 @@ void pushWalkingTheRows(benchmark::State &state, int rows)
                 emit model->dataChanged(cell, cell);
             }
         }
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
@@ -221,5 +231,5 @@ int main(int argc, char **argv)
     DetailReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 // Further sources of this executable (the intraday models) register their own benchmarks with
 // BENCHMARK and define no main().
 
+#include "checkedreporter.h"
 #include "model/index/amountmodel.h"
 #include "model/index/biasmodel.h"
 #include "model/index/boolmodel.h"
@@ -145,12 +146,12 @@ void calculateAll(benchmark::State &state)
 
 // Prints, after the runs, each model's time per push against its full recalculation, and the
 // "all" case against the sum of the references.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
@@ -219,5 +220,5 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

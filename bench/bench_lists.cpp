@@ -1,13 +1,17 @@
 // The quote table of the list pages: a pushed quote into a 5,000-row board list with the view
-// attached and its repaint processed, against the same change made by writing the whole list
-// again (clear, 5,000 rows, draw) in the same run; and the cost of the 50th page of 100 rows
-// next to the first. The view is the board list as a maximised full-HD window shows it.
+// attached, written into its cells and repainted (the list's next frame, done at once), against
+// the same change made by writing the whole list again (clear, 5,000 rows, draw) in the same run;
+// and the cost of the 50th page of 100 rows next to the first. The view is the board list as a
+// maximised full-HD window shows it.
 
+#include "cellchanges.h"
 #include "comparisonreporter.h"
+#include "listframe.h"
 
 #include "cache/cachemanager.h"
 #include "core/chinatime.h"
 #include "domain/secquote.h"
+#include "ui/market/itemdata.h"
 #include "ui/market/stockheaderview.h"
 #include "ui/market/stocklistview.h"
 
@@ -99,10 +103,12 @@ void pushes(benchmark::State &state, bool rewrite)
 {
     Screen screen;
     screen.fill(5000);
+    const CellChanges cells({ screen.view.model() }, { Viroz::ItemDataRole });
     int n = 0;
     for (auto _ : state) {
         const int i = n % kScreenRows;
         const Viroz::SecQuote quote = quoteOf(row(i), n);
+        const qint64 cellsBefore = cells.count();
         if (rewrite) {
             // The naive way: the whole list written again for one changed row.
             screen.view.clear();
@@ -116,7 +122,10 @@ void pushes(benchmark::State &state, bool rewrite)
             screen.view.draw();
         } else {
             screen.view.quotePushed(quote);
+            finishListFrame(&screen.view);
         }
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
         ++n;
     }
@@ -170,5 +179,5 @@ int main(int argc, char **argv)
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

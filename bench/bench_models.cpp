@@ -3,6 +3,8 @@
 // "push/reference" does the same after finding the row as a model without a code map must, by
 // comparing codes from the first row on. Both at 100 and 10,000 rows.
 
+#include "cellchanges.h"
+#include "checkedreporter.h"
 #include "quoterows.h"
 
 #include "model/rdquotedata.h"
@@ -42,6 +44,17 @@ struct Table
             pushes.append(push(int((quint64(k) * 7919) % quint64(rows)), k));
     }
 
+    // The k-th push. Each pass over the pushes carries volumes of its own: a push repeating what
+    // its row holds already (every push of a pass after the first, at 10,000 rows) changes none
+    // of its figures.
+    const SecQuote &nextPush(int k)
+    {
+        SecQuote &quote = pushes[k % kPushes];
+        if (k >= kPushes)
+            quote.lVolumn += kPushes;
+        return quote;
+    }
+
     RDQuoteData model;
     QVector<RDQuoteSortDesc> wires;
     QList<SecQuote> pushes;
@@ -50,10 +63,12 @@ struct Table
 void push_viroz(benchmark::State &state)
 {
     Table table(int(state.range(0)));
+    const CellChanges cells({ &table.model });
     const RDQuoteSortDescAdapter adapter;
     int k = 0;
     for (auto _ : state) {
-        const SecQuote &quote = table.pushes.at(k++ % kPushes);
+        const qint64 cellsBefore = cells.count();
+        const SecQuote &quote = table.nextPush(k++);
         const int row = table.model.getRowByCode(quote.sDtSecCode);
         if (row >= 0) {
             adapter.getRDQuoteSortDescModel(table.model.rows[row], quote);
@@ -61,6 +76,8 @@ void push_viroz(benchmark::State &state)
                 table.model.index(row, 0), table.model.index(row, kColumns - 1));
         }
         benchmark::DoNotOptimize(row);
+        if (!cells.changedSince(cellsBefore, state))
+            break;
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -68,10 +85,12 @@ void push_viroz(benchmark::State &state)
 void push_reference(benchmark::State &state)
 {
     Table table(int(state.range(0)));
+    const CellChanges cells({ &table.model });
     const RDQuoteSortDescAdapter adapter;
     int k = 0;
     for (auto _ : state) {
-        const SecQuote &quote = table.pushes.at(k++ % kPushes);
+        const qint64 cellsBefore = cells.count();
+        const SecQuote &quote = table.nextPush(k++);
         int row = -1;
         for (int r = 0; r < table.model.rows.size(); ++r) {
             if (table.model.rows.at(r).dtSecCode == quote.sDtSecCode) {
@@ -85,6 +104,8 @@ void push_reference(benchmark::State &state)
                 table.model.index(row, 0), table.model.index(row, kColumns - 1));
         }
         benchmark::DoNotOptimize(row);
+        if (!cells.changedSince(cellsBefore, state))
+            break;
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -98,4 +119,13 @@ BENCHMARK(push_reference)
     ->Arg(10000)
     ->Unit(benchmark::kNanosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CheckedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.failed() ? 1 : 0;
+}

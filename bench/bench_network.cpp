@@ -24,6 +24,7 @@
 #include "cache/account.h"
 #include "cache/cachemanager.h"
 #include "callgrindcount.h"
+#include "cellchanges.h"
 #include "comparisonreporter.h"
 #include "cpuclock.h"
 #include "domain/accountticket.h"
@@ -31,6 +32,7 @@
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
+#include "listframe.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "model/rdquotesortdescadapter.h"
@@ -39,6 +41,7 @@
 #include "network/subscribemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"
+#include "ui/market/itemdata.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 #include "ui/market/stocklistview.h"
@@ -367,9 +370,22 @@ bool subscribeThreadClock(clockid_t *clock)
     return false;
 }
 
+// The board list's row codes: Shanghai main-board codes that the local server's market does not
+// hold. Subscribing a code asks the server for its snapshot, which for a code of the market would
+// write that stock's figures into the row, another stock's, whenever it came: among the rounds of
+// whichever case ran then. The snapshots of these codes bring nothing.
 QString rowCode(int row)
 {
-    return QStringLiteral("0101%1").arg(600000 + row, 6, 10, QLatin1Char('0'));
+    static const QStringList codes = [] {
+        QStringList free;
+        for (int number = 600000; free.size() < kModelRows; ++number) {
+            const QString code = QStringLiteral("0101%1").arg(number, 6, 10, QLatin1Char('0'));
+            if (!Fixtures::market().security(code))
+                free.append(code);
+        }
+        return free;
+    }();
+    return codes.at(row);
 }
 
 // The board list's rows: the market's stocks in turn, each under a code of its own.
@@ -435,8 +451,8 @@ public:
     bool isEmpty() const { return m_quotes.isEmpty(); }
 
     // The count pushes from next on, next moved past them: their bytes, as one or more spans of
-    // the ring, and the last quote among them. The program's side keeps one place in the ring,
-    // since its rows show what the last round pushed; the reference keeps one of its own.
+    // the ring, and the last quote among them. Each side keeps its own place in the ring, from
+    // its start at the start of each run.
     struct Round
     {
         std::vector<std::pair<const char *, size_t>> spans;
@@ -707,10 +723,10 @@ void lookForAwaitedPush(const QVector<SecQuote> &quotes, bool pushed)
 }
 
 // Counts the paint events of the widgets it watches: the board list's viewport and its frozen
-// part's; and the cells the list's model announces as changed, to show that every timed round
-// rewrites what its pushes changed.
+// part's. And the cells of the list that pushes rewrote (its flashes left out), to show that
+// every timed round rewrites what its pushes changed.
 qint64 listPaints = 0;
-qint64 listCellsChanged = 0;
+std::unique_ptr<CellChanges> listCells;
 class PaintCounter : public QObject
 {
 public:
@@ -723,9 +739,28 @@ public:
     }
 };
 
+// The board list's rows as a reply writes them over the rows it shows (10:00 of the day, before
+// any push of the rings), with no flash under way: each case starts from them at the start of its
+// ring, whatever the cases before it pushed, so that its rounds change the same cells. A row
+// written so forgets the pushes it took; the flashes the cases before started end now, rather
+// than among this case's rounds.
+void showListRows()
+{
+    static const QList<RDQuoteSortDescModel> rows = listRows();
+    for (int flashes = boardList->pendingFlashes().size(); flashes > 0; --flashes)
+        boardList->clearColor();
+    boardList->clearData();
+    for (const RDQuoteSortDescModel &row : rows)
+        boardList->addItem(row);
+    boardList->draw();
+    QCoreApplication::processEvents();
+}
+
 void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
 {
     PushStream &stream = *pushes->stream;
+    showListRows();
+    stream.virozNext = 0;
     qint64 bytes = 0;
     const auto oneRound = [&] {
         const PushRing::Round round = stream.ring.take(stream.virozNext, pushes->quotes);
@@ -734,13 +769,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
         bytes += qint64(round.bytes);
         if (!pushWriter->writeOnce(round) || !runUntil([] { return awaitedArrived; }))
             return false;
-        // The round ends with its pushes on screen: the list's next frame, done now, writes each
-        // row's newest push and paints what changed. Left to the frame, the rounds would outpace
-        // it, and a row's pushes of many rounds would be written once.
-        boardList->flushPacedChanges();
-        if (auto *frozen = qobject_cast<RowRepaintTableView *>(boardList->frozenView()))
-            frozen->flushPacedChanges();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        finishListFrame(boardList);
         return true;
     };
     // One untimed round first: the slots of the codes being made is not the steady stream, and
@@ -759,17 +788,20 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     const double connectionBefore = clockUs(connectionClock);
     const double guiBefore = threadCpuUs();
     const qint64 paintsBefore = listPaints;
-    const qint64 cellsBefore = listCellsChanged;
+    const qint64 cellsBefore = listCells->count();
     QElapsedTimer wall;
     startCountingRounds();
     wall.start();
     clock.lap();
     for (auto _ : state) {
+        const qint64 roundCells = listCells->count();
         if (!oneRound()) {
             state.SkipWithError("pushes were not delivered");
             break;
         }
         state.SetIterationTime(clock.lap());
+        if (!listCells->changedSince(roundCells, state))
+            break;
     }
     const double wallUs = double(wall.nsecsElapsed()) / 1e3;
     stopCountingRounds(state, pushes, "viroz");
@@ -787,7 +819,7 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     const double rounds = double(std::max<int64_t>(1, state.iterations()));
     state.counters["round_wall_us"] = wallUs / rounds;
     state.counters["paints_per_round"] = double(listPaints - paintsBefore) / rounds;
-    state.counters["cells_per_round"] = double(listCellsChanged - cellsBefore) / rounds;
+    state.counters["cells_per_round"] = double(listCells->count() - cellsBefore) / rounds;
     state.counters["items_per_iteration"] = pushes->quotes;
     state.SetItemsProcessed(state.iterations() * pushes->quotes);
     state.SetBytesProcessed(bytes);
@@ -817,6 +849,7 @@ bool passThrough(int writing, int reading, const PushRing::Round &round, char *i
 void pushedQuotes_reference(benchmark::State &state, const PushCase *pushes)
 {
     PushStream &stream = *pushes->stream;
+    stream.referenceNext = 0;
     Listener listener;
     const int reader = listener.connectClient();
     const int server = listener.accept();
@@ -911,17 +944,24 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     if (!runUntil([list] { return list->loadedRowCount() > 0; }))
         return false;
     window->platePage()->container()->stopTimer();
-    // The rows as a reply's rows are written.
-    list->clearData();
-    for (const RDQuoteSortDescModel &row : listRows())
-        list->addItem(row);
-    list->draw();
-    QCoreApplication::processEvents();
+    showListRows();
     // The page holds the codes of its rows on screen, as a reply's rows would have it subscribe.
     QStringList onScreen;
     for (const RDQuoteSortDescModel &row : list->getPushItems())
         onScreen.append(row.dtSecCode);
-    SubscribeManager::instance()->setCodes(window->platePage()->container(), onScreen);
+    // Subscribing them asks for their snapshots, which bring nothing; their reply is waited for
+    // here rather than among the first case's rounds.
+    int snapshotReplies = 0;
+    QObject replies;
+    QObject::connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, &replies,
+        [&snapshotReplies](ulong, const QString &function) {
+            snapshotReplies += function == QLatin1String("getQuote") ? 1 : 0;
+        });
+    if (!SubscribeManager::instance()
+             ->setCodes(window->platePage()->container(), onScreen)
+             .isEmpty()
+        && !runUntil([&snapshotReplies] { return snapshotReplies > 0; }))
+        return false;
     // A few minutes for every row, and for the rows on screen all the minutes of the day: a
     // burst of 5,000 pushes goes round them many times.
     allRows.ring = PushRing(kModelRows, 4);
@@ -930,11 +970,9 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     list->viewport()->installEventFilter(paints);
     if (list->frozenView())
         list->frozenView()->viewport()->installEventFilter(paints);
-    QObject::connect(list->model(), &QAbstractItemModel::dataChanged, paints,
-        [](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-            listCellsChanged += qint64(bottomRight.row() - topLeft.row() + 1)
-                * (bottomRight.column() - topLeft.column() + 1);
-        });
+    listCells = std::make_unique<CellChanges>(
+        std::initializer_list<const QAbstractItemModel *> { list->model() },
+        QVector<int> { ItemDataRole });
     // The subscribe connection says when it is back; its first time has been said by now.
     QObject::connect(SubscribeManager::instance(), &SubscribeManager::subscribeConnected,
         [] { ++connectionsLost; });
@@ -995,10 +1033,12 @@ int main(int argc, char **argv)
         if (startHub(server, pushListener)) {
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
+            status = reporter.failed() ? 1 : 0;
         } else {
             fprintf(stderr, "bench_network: could not set up the session\n");
             status = 1;
         }
+        listCells.reset();
         window.reset();
         SessionStart::end();
         pushWriter.reset();

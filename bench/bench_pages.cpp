@@ -7,6 +7,7 @@
 //   name pair's non-strict one keeps equal rows in order too, in the room the page keeps for
 //   its sorts), against std::stable_sort with strict comparators of the same keys, each side
 //   timed by its thread's CPU time. Seven repetitions in one process; the medians are compared.
+//   Under callgrind each repetition counts three rounds alone, whatever the machine's load.
 // - "ranked/push": one pushed quote applied to a ranking of 3,000 rows: the page searches and
 //   repaints only the rows in view; the reference does the same work but walks every row for
 //   the code. "ranked/push-100" is the page at 100 rows: a push should cost about the same
@@ -48,6 +49,8 @@
 // - strategy/find: the three tables' row lookups of those pushes alone, maps against walks.
 
 #include "cache/cachemanager.h"
+#include "callgrindcount.h"
+#include "cellchanges.h"
 #include "comparisonreporter.h"
 #include "core/chinatime.h"
 #include "core/marketclock.h"
@@ -81,6 +84,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 using namespace Viroz;
 
@@ -139,11 +143,12 @@ QVector<HSHKSortDescModel> rankedRows(int count)
 
 // Both sides sort the same rows of their own, written over with the source rows before each
 // sort: no copy of the rows is made and no shared vector detaches inside the timing.
-void rankedSort_viroz(benchmark::State &state)
+void rankedSort_viroz(benchmark::State &state, const char *name)
 {
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
     QVector<HSHKSortDescModel> rows(source.size());
     std::vector<HSHKSortDescModel> buffer;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -157,7 +162,7 @@ void rankedSort_viroz(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRankedRows * StockRanked::columns().size());
 }
 
-void rankedSort_reference(benchmark::State &state)
+void rankedSort_reference(benchmark::State &state, const char *name)
 {
     const QVector<HSHKSortDescModel> source = rankedRows(kRankedRows);
     QVector<HSHKSortDescModel> rows(source.size());
@@ -165,6 +170,7 @@ void rankedSort_reference(benchmark::State &state)
     const auto strictNameDesc = [](const HSHKSortDescModel &a, const HSHKSortDescModel &b) {
         return ChineseNameOrder::compare(a.secName, b.secName) > 0;
     };
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -181,7 +187,8 @@ void rankedSort_reference(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRankedRows * StockRanked::columns().size());
 }
 
-// A ranking page of rows rows, ten of them in view, at 10:00 China time.
+// A ranking page of rows rows, shown, ten of them in view, at 10:00 China time. A page never
+// shown has never laid its table out, and takes the pushes of no row as in view.
 class RankedPage
 {
 public:
@@ -191,7 +198,10 @@ public:
             [] { return ChinaTime::toSecsSinceEpoch(QDate(2020, 8, 13), QTime(10, 0)); });
         host.setObjectName(QStringLiteral("4000000999"));
         page = new StockRanked(&host);
+        host.resize(900, 338);
         page->resize(900, 338);
+        host.show();
+        QApplication::processEvents();
         for (int i = 0; i < rows; ++i)
             wire.append(rankedWireRow(i));
         page->setHSHKSortDesc(&wire);
@@ -225,16 +235,20 @@ void pushWalkingEveryRow(StocksRankedModel &model, const SecQuote &quote)
 void rankedPush(benchmark::State &state, int rows, bool page)
 {
     RankedPage ranking(rows);
+    const CellChanges cells({ ranking.page->model() });
     SecQuote quote;
     quote.fPreClose = 10;
     int k = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         quote.sDtSecCode = ranking.codes.at(k % ranking.codes.size());
         quote.fNow = 10 + float(k % 50) / 100;
         if (page)
             ranking.page->quotePushed(quote);
         else
             pushWalkingEveryRow(*ranking.page->model(), quote);
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         ++k;
     }
     state.SetItemsProcessed(state.iterations());
@@ -346,16 +360,19 @@ BENCHMARK_CAPTURE(rankedPush, page100, 100, true)->Name("ranked/push-100/viroz")
 // and the allocator's state would otherwise decide the figure.
 // Each side's CPU time: a sort does not wait, so that any difference of its wall time would be
 // the time the machine's other work took its core.
-BENCHMARK(rankedSort_viroz)
-    ->Name("ranked/sort/viroz")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7);
-BENCHMARK(rankedSort_reference)
-    ->Name("ranked/sort/reference")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7);
+// Under callgrind each repetition counts a few rounds of the 23 sorts.
+constexpr benchmark::IterationCount kCountedSorts = 3;
+const bool rankedSortsRegistered = [] {
+    for (const auto &[name, run] :
+        { std::pair<const char *, CountedCase> { "ranked/sort/viroz", rankedSort_viroz },
+            { "ranked/sort/reference", rankedSort_reference } }) {
+        registerCounted(name, run, kCountedSorts)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(7);
+    }
+    return true;
+}();
 
 // Timed replies a repetition of the IPO calendar's cases, each after its held pages are built again
 // outside the timing: a few, so that the untimed work stays bounded, more of the short ones.
@@ -453,10 +470,14 @@ void rewriteEveryRow(TranscationView &view, QList<UnusualRecord> &records, const
 void pushViroz(benchmark::State &state, int n)
 {
     const auto view = shownList(n);
+    const CellChanges cells({ view->model() });
     int step = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         // Codes on screen and below it in turn.
         view->quotePushed(quoteOf(codeOf((step * 7) % n), step));
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
         ++step;
     }
@@ -467,9 +488,13 @@ void pushReference(benchmark::State &state, int n)
 {
     const auto view = shownList(n);
     QList<UnusualRecord> records = view->records();
+    const CellChanges cells({ view->model() });
     int step = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         rewriteEveryRow(*view, records, quoteOf(codeOf((step * 7) % n), step));
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         QApplication::processEvents();
         ++step;
     }
@@ -618,9 +643,13 @@ void push(benchmark::State &state, int stocks, Timing timing, bool maps)
         return;
     }
     const bool tablesOnly = timing == Timing::TablesOnly;
+    const CellChanges cells({ pages.plates, pages.members, pages.analysis });
     int step = 0;
     for (auto _ : state) {
+        const qint64 cellsBefore = cells.count();
         pushOnce(pages, pushOf(stocks, step++), maps, tablesOnly);
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         // One iteration is one push: the frame's paint falls to every 16th.
         if (timing == Timing::PushAndPaint) {
             if (step % kPushesPerFrame == 0)
@@ -701,5 +730,5 @@ int main(int argc, char **argv)
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -5,9 +5,11 @@
 // arena whose block it keeps. The rows' texts are those of 5,000 distinct stocks. Throughput
 // counts the encoded bytes of each format. Each side is timed by its thread's CPU time (both run on
 // the benchmark's thread and wait for nothing), so that the other work of a busy machine stays out
-// of the ratios as far as it can.
+// of the ratios as far as it can; under callgrind each case counts twenty rounds alone (see
+// bench_codec).
 
 #include "arenaparse.h"
+#include "callgrindcount.h"
 #include "comparisonreporter.h"
 #include "cpuclock.h"
 #include "domain/kline.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -339,9 +342,10 @@ int rowCount(const benchpb_records::KLineRsp &rsp)
 }
 
 template<auto Source>
-void encode_viroz(benchmark::State &state)
+void encode_viroz(benchmark::State &state, const char *name)
 {
     size_t bytes = 0;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -356,10 +360,11 @@ void encode_viroz(benchmark::State &state)
 }
 
 template<auto Source>
-void encode_reference(benchmark::State &state)
+void encode_reference(benchmark::State &state, const char *name)
 {
     const auto proto = toProto(Source());
     std::string out;
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -374,7 +379,7 @@ void encode_reference(benchmark::State &state)
 // keeps it: the rows and their texts are read over. protobuf's way of doing the same is parsing
 // into the message it parsed before, whose cleared rows and strings it reuses.
 template<auto Source, bool reused = false>
-void decode_viroz(benchmark::State &state)
+void decode_viroz(benchmark::State &state, const char *name)
 {
     using Rsp = std::decay_t<decltype(Source())>;
     const QByteArray frame = encodePacket(Source());
@@ -397,6 +402,7 @@ void decode_viroz(benchmark::State &state)
             return;
         }
     }
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -413,7 +419,7 @@ void decode_viroz(benchmark::State &state)
 }
 
 template<auto Source>
-void decode_reference(benchmark::State &state)
+void decode_reference(benchmark::State &state, const char *name)
 {
     using Proto = decltype(toProto(Source()));
     std::string bytes;
@@ -430,6 +436,7 @@ void decode_reference(benchmark::State &state)
         state.SkipWithError("the message does not parse back to the reply");
         return;
     }
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -441,7 +448,7 @@ void decode_reference(benchmark::State &state)
 
 // protobuf parsing into the message it parsed before (see decode_viroz).
 template<auto Source>
-void decodeReused_reference(benchmark::State &state)
+void decodeReused_reference(benchmark::State &state, const char *name)
 {
     using Proto = decltype(toProto(Source()));
     const Proto proto = toProto(Source());
@@ -452,6 +459,7 @@ void decodeReused_reference(benchmark::State &state)
         state.SkipWithError("the message does not parse back to the reply");
         return;
     }
+    const CountedRounds counted(state, name);
     CpuClock clock({ CLOCK_THREAD_CPUTIME_ID });
     for (auto _ : state) {
         clock.lap();
@@ -464,60 +472,29 @@ void decodeReused_reference(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(decode_viroz<sortRsp, true>)
-    ->Name("decodeSortRows5000Reused/viroz")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decodeReused_reference<sortRsp>)
-    ->Name("decodeSortRows5000Reused/reference")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decode_viroz<klineRsp, true>)
-    ->Name("decodeKLine10000Reused/viroz")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decodeReused_reference<klineRsp>)
-    ->Name("decodeKLine10000Reused/reference")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(encode_viroz<sortRsp>)
-    ->Name("encodeSortRows5000/viroz")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(encode_reference<sortRsp>)
-    ->Name("encodeSortRows5000/reference")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decode_viroz<sortRsp>)
-    ->Name("decodeSortRows5000/viroz")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decode_reference<sortRsp>)
-    ->Name("decodeSortRows5000/reference")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(encode_viroz<klineRsp>)
-    ->Name("encodeKLine10000/viroz")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(encode_reference<klineRsp>)
-    ->Name("encodeKLine10000/reference")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decode_viroz<klineRsp>)
-    ->Name("decodeKLine10000/viroz")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
-BENCHMARK(decode_reference<klineRsp>)
-    ->Name("decodeKLine10000/reference")
-    ->Unit(benchmark::kMicrosecond)
-    ->UseManualTime();
+// Rounds counted a case under callgrind, which runs a decode of the rows some fifty times slower.
+constexpr benchmark::IterationCount kCountedRounds = 20;
 
 int main(int argc, char **argv)
 {
+    const std::pair<const char *, CountedCase> cases[]
+        = { { "decodeSortRows5000Reused/viroz", decode_viroz<sortRsp, true> },
+              { "decodeSortRows5000Reused/reference", decodeReused_reference<sortRsp> },
+              { "decodeKLine10000Reused/viroz", decode_viroz<klineRsp, true> },
+              { "decodeKLine10000Reused/reference", decodeReused_reference<klineRsp> },
+              { "encodeSortRows5000/viroz", encode_viroz<sortRsp> },
+              { "encodeSortRows5000/reference", encode_reference<sortRsp> },
+              { "decodeSortRows5000/viroz", decode_viroz<sortRsp> },
+              { "decodeSortRows5000/reference", decode_reference<sortRsp> },
+              { "encodeKLine10000/viroz", encode_viroz<klineRsp> },
+              { "encodeKLine10000/reference", encode_reference<klineRsp> },
+              { "decodeKLine10000/viroz", decode_viroz<klineRsp> },
+              { "decodeKLine10000/reference", decode_reference<klineRsp> } };
+    for (const auto &[name, run] : cases)
+        registerCounted(name, run, kCountedRounds)->UseManualTime()->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -176,11 +176,17 @@ void tickPushes(benchmark::State &state, int held)
     };
     refill();
     for (auto _ : state) {
+        const int before = ticks->trades().size();
         for (int i = 0; i < 1000; ++i) {
             quote.lVolumn += 2;
             quote.lCurVolumn = 2;
             quote.fNow += i % 2 ? 0.01f : -0.01f;
             ticks->quotePushed(quote);
+        }
+        // Each push is a trade of its own: one that added none would time nothing of the window.
+        if (ticks->trades().size() != before + 1000) {
+            state.SkipWithError("a round's pushes did not each add a trade");
+            break;
         }
         QCoreApplication::processEvents(); // the repaint they asked for
         state.PauseTiming();
@@ -215,7 +221,7 @@ int main(int argc, char **argv)
         if (startPanels(server)) {
             ComparisonReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            result = 0;
+            result = reporter.failed() ? 1 : 0;
         }
         delete ticks;
         delete panel;

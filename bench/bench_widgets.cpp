@@ -25,6 +25,7 @@
 // that compare from run to run whatever the load (see holdFlashTicks).
 
 #include "callgrindcount.h"
+#include "cellchanges.h"
 #include "comparisonreporter.h"
 #include "cpuclock.h"
 #include "quoterows.h"
@@ -123,6 +124,9 @@ void pushes(benchmark::State &state, int rows, bool refill)
     Screen screen(rows);
     const PaintCounter painted(&screen.view);
     RDQuoteData *model = screen.view.quoteModel();
+    // Read as the push returns: the flash's ticks, which the event processing after it may run,
+    // announce cells that no push changed.
+    const CellChanges cells({ model });
     const RDQuoteSortDescAdapter adapter;
     int n = 0;
     if (underCallgrind())
@@ -131,6 +135,7 @@ void pushes(benchmark::State &state, int rows, bool refill)
     for (auto _ : state) {
         clock.lap();
         const SecQuote quote = pushOf(n % kVisibleRows, n);
+        const qint64 cellsBefore = cells.count();
         if (refill) {
             const int row = model->getRowByCode(quote.sDtSecCode);
             adapter.getRDQuoteSortDescModel(model->rows[row], quote);
@@ -138,6 +143,8 @@ void pushes(benchmark::State &state, int rows, bool refill)
         } else {
             screen.view.quotePushed(quote);
         }
+        if (!cells.changedSince(cellsBefore, state))
+            break;
         if (underCallgrind())
             holdFlashTicks(model);
         QApplication::processEvents();
@@ -199,5 +206,5 @@ int main(int argc, char **argv)
     WidgetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return reporter.failed() ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -44,6 +45,17 @@ inline void replayWhole(benchmark::State &state, const RecordingPaintDevice &rec
         recording.replay(painter);
     }
     state.counters["primitives"] = double(recording.ops().size());
+}
+
+// Whether the push just made changed the chart, by the region it invalidated; if not, the run is
+// an error: a round whose push changed nothing times none of a push's paint (and render() takes
+// an empty region for the whole widget).
+inline bool pushChanged(benchmark::State &state, const QRegion &region)
+{
+    if (!region.isEmpty())
+        return true;
+    state.SkipWithError("a push changed nothing on the chart");
+    return false;
 }
 
 } // namespace ChartPaint

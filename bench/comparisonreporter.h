@@ -17,6 +17,8 @@
 // of the whole; and each counter "<what>_per_round" (say "paints_per_round"). The load average at
 // the end closes the report: the figures hold for that load.
 
+#include "checkedreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,12 +28,12 @@
 #include <string>
 #include <vector>
 
-class ComparisonReporter : public benchmark::ConsoleReporter
+class ComparisonReporter : public CheckedReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        CheckedReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
