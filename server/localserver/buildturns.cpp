@@ -67,6 +67,11 @@ QString BuildTurns::started(const void *connection)
     return entry->holder;
 }
 
+QString BuildTurns::holderOf(const void *connection) const
+{
+    return m_connections.value(connection).holder;
+}
+
 void BuildTurns::finished(const void *connection, const QString &holder, qint64 milliseconds)
 {
     const qint64 clock = m_clock.elapsed();

@@ -42,6 +42,8 @@ public:
     }
     // A build for connection starts; the holder it is charged to.
     QString started(const void *connection);
+    // The holder of connection; empty for one that is not open.
+    QString holderOf(const void *connection) const;
     // A build that started for connection, charged to holder, took milliseconds.
     void finished(const void *connection, const QString &holder, qint64 milliseconds);
 

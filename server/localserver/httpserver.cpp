@@ -1,6 +1,7 @@
 #include "localserver/httpserver.h"
 
 #include "core/deploymentsettings.h"
+#include "fixtures/memoholder.h"
 #include "localserver/boundedstackthread.h"
 #include "localserver/buildturns.h"
 #include "localserver/connectionbudget.h"
@@ -996,7 +997,10 @@ void HttpServer::Private::work()
         result.key = job.key;
         result.holder = job.holder;
         result.close = job.close;
-        result.response = answer(job);
+        {
+            const Fixtures::MemoHolder lookups(job.holder);
+            result.response = answer(job);
+        }
         result.milliseconds = spent.elapsed();
         lock.lock();
         finished.push_back(std::move(result));

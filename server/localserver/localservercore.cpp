@@ -7,6 +7,7 @@
 #include "fixtures/allfixtures.h"
 #include "fixtures/boundedmemo.h"
 #include "fixtures/listfixtures.h"
+#include "fixtures/memoholder.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/requestlimits.h"
 #include "fixtures/syntheticmarket.h"
@@ -454,6 +455,8 @@ void LocalServerCore::onClosed(ServerConnection *connection)
 void LocalServerCore::handlePacket(ServerConnection *connection, const tars::MapProtoLite &request)
 {
     ConnectionBudget::process().touch(connection->place());
+    // What is worked out here is kept among the memos' entries of the connection's holder.
+    const Fixtures::MemoHolder lookups(m_turns.holderOf(connection));
     try {
         answer(connection, request);
     } catch (const std::exception &error) {
@@ -535,6 +538,7 @@ void LocalServerCore::build(ServerConnection *connection, ServerConnection::Queu
     const ServerConnection *charged = connection;
     const LocalServer::Connection kind = connection->kind();
     m_builders.start([this, target, charged, holder, kind, queued = std::move(queued)]() mutable {
+        const Fixtures::MemoHolder lookups(holder);
         QElapsedTimer spent;
         spent.start();
         if (queued.buildDelay > 0)

@@ -1,5 +1,6 @@
 #include "localserver/pushengine.h"
 
+#include "fixtures/memoholder.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/requestlimits.h"
 #include "localserver/threadniceness.h"
@@ -400,6 +401,8 @@ void PushEngine::pushSlice()
         if (!next)
             return;
         const QString holder = *next;
+        // What its turn works out is kept among its own entries of the market's memos.
+        const Fixtures::MemoHolder lookups(holder);
         const double began = threadMilliseconds();
         // A holder's requests before its round: a cancelled code is not pushed a round longer.
         if (m_requests.count(holder) != 0) {

@@ -1,11 +1,13 @@
 #include "common/testcase.h"
 #include "fixtures/boundedmemo.h"
+#include "fixtures/memoholder.h"
 
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -33,6 +35,34 @@ struct SlowToFree
     QSemaphore *mayFinish;
 };
 
+// Hands keep a value whose freeing waits, and has forget free it on a thread of its own; while
+// it is being freed, asks meanwhile on another thread. Whether meanwhile answered true within a
+// minute, the freeing still waiting.
+bool answersWhileFreeing(const std::function<void(std::shared_ptr<SlowToFree>)> &keep,
+    const std::function<void()> &forget, const std::function<bool()> &meanwhile)
+{
+    QSemaphore freeing;
+    QSemaphore mayFinish;
+    keep(std::make_shared<SlowToFree>(&freeing, &mayFinish));
+    std::thread forgetting(forget);
+    std::atomic_bool answer { false };
+    QSemaphore answered;
+    std::thread asking;
+    const auto finish = qScopeGuard([&] {
+        mayFinish.release();
+        forgetting.join();
+        if (asking.joinable())
+            asking.join();
+    });
+    if (!freeing.tryAcquire(1, 60000))
+        return false;
+    asking = std::thread([&] {
+        answer = meanwhile();
+        answered.release();
+    });
+    return answered.tryAcquire(1, 60000) && answer;
+}
+
 } // namespace
 
 class TestBoundedMemo : public Viroz::Test::TestCase
@@ -41,6 +71,9 @@ class TestBoundedMemo : public Viroz::Test::TestCase
 
 private slots:
     void looksUpWhileAFullMemoIsFreed();
+    void keepsEachHoldersEntriesApart_data();
+    void keepsEachHoldersEntriesApart();
+    void makesAMemoWhileAllAreForgotten();
 };
 
 // A full memo starts over with what comes next; the thread that makes it start over frees what
@@ -48,30 +81,90 @@ private slots:
 void TestBoundedMemo::looksUpWhileAFullMemoIsFreed()
 {
     BoundedMemo<int, std::shared_ptr<SlowToFree>> memo(2);
-    QSemaphore freeing;
-    QSemaphore mayFinish;
-    memo.insert(1, std::make_shared<SlowToFree>(&freeing, &mayFinish));
-    QVERIFY(!memo.value(2, [] { return std::shared_ptr<SlowToFree>(); }));
+    const auto none = [] { return std::shared_ptr<SlowToFree>(); };
+    QVERIFY(answersWhileFreeing(
+        [&memo](std::shared_ptr<SlowToFree> slow) {
+            memo.insert(1, std::move(slow));
+            memo.insert(2, nullptr);
+        },
+        [&memo, &none] { memo.value(3, none); },
+        [&memo] { return memo.find(3).has_value() && !memo.find(1).has_value(); }));
+}
 
-    std::thread full([&memo] { memo.value(3, [] { return std::shared_ptr<SlowToFree>(); }); });
-    std::atomic_bool looked { false };
-    QSemaphore answered;
-    std::thread lookup;
-    const auto finish = qScopeGuard([&] {
-        mayFinish.release();
-        full.join();
-        if (lookup.joinable())
-            lookup.join();
-    });
-    QVERIFY(freeing.tryAcquire(1, 60000));
+void TestBoundedMemo::keepsEachHoldersEntriesApart_data()
+{
+    QTest::addColumn<int>("capacity");
+    QTest::addColumn<int>("ownersKeys");
+    QTest::addColumn<int>("strangersKeys");
+    QTest::addColumn<bool>("ownersKept");
+    // The stranger asks for new keys by the thousand; the owner keeps asking for its own.
+    QTest::newRow("a stranger's flood") << 16 << 4 << 10000 << true;
+    QTest::newRow("a stranger's flood beside an owner at half") << 16 << 8 << 10000 << true;
+    QTest::newRow("a stranger's flood beside an owner of one") << 2 << 1 << 100 << true;
+    // Alone, a holder that asks for more than the memo keeps starts over, as a whole memo did.
+    QTest::newRow("the owner alone beyond the bound") << 16 << 17 << 0 << false;
+}
 
-    // While the values it held are being freed, the memo answers.
-    lookup = std::thread([&] {
-        looked = memo.find(3).has_value() && !memo.find(1).has_value();
-        answered.release();
-    });
-    QVERIFY(answered.tryAcquire(1, 60000));
-    QVERIFY(looked);
+// A memo made full by one holder's new keys makes room out of that holder's entries: another
+// holder's stay, however many new keys come, and the memo keeps no more than its bound.
+void TestBoundedMemo::keepsEachHoldersEntriesApart()
+{
+    QFETCH(int, capacity);
+    QFETCH(int, ownersKeys);
+    QFETCH(int, strangersKeys);
+    QFETCH(bool, ownersKept);
+
+    BoundedMemo<int, int> memo(capacity);
+    int builds = 0;
+    const auto valueOf = [&memo, &builds](int key) {
+        return memo.value(key, [&builds, key] {
+            ++builds;
+            return key * 10;
+        });
+    };
+    {
+        const MemoHolder owner(QStringLiteral("owner"));
+        for (int key = 0; key < ownersKeys; ++key)
+            QCOMPARE(valueOf(key), key * 10);
+    }
+    {
+        const MemoHolder stranger(QStringLiteral("stranger"));
+        for (int key = ownersKeys; key < ownersKeys + strangersKeys; ++key)
+            QCOMPARE(valueOf(key), key * 10);
+    }
+    QCOMPARE(builds, ownersKeys + strangersKeys);
+
+    int kept = 0;
+    for (int key = 0; key < ownersKeys + strangersKeys; ++key)
+        kept += memo.find(key).has_value();
+    QVERIFY2(kept <= capacity, qPrintable(QString::number(kept)));
+    const MemoHolder owner(QStringLiteral("owner"));
+    if (ownersKept) {
+        for (int key = 0; key < ownersKeys; ++key)
+            QCOMPARE(valueOf(key), key * 10);
+        QCOMPARE(builds, ownersKeys + strangersKeys);
+        // What the stranger built last is there for the owner too.
+        const int strangersLast = ownersKeys + strangersKeys - 1;
+        QCOMPARE(memo.find(strangersLast), std::optional<int>(strangersLast * 10));
+    } else {
+        QVERIFY(!memo.find(0).has_value());
+        QCOMPARE(memo.find(ownersKeys - 1), std::optional<int>((ownersKeys - 1) * 10));
+    }
+}
+
+// Every memo is forgotten at once, and what they held is freed after the list of memos is given
+// back: a memo used for the first time meanwhile is made without waiting for it.
+void TestBoundedMemo::makesAMemoWhileAllAreForgotten()
+{
+    BoundedMemo<int, std::shared_ptr<SlowToFree>> held(4);
+    QVERIFY(answersWhileFreeing(
+        [&held](std::shared_ptr<SlowToFree> slow) { held.insert(1, std::move(slow)); },
+        [] { ForgettingMemo::forgetAll(); },
+        [] {
+            BoundedMemo<int, int> fresh(4);
+            return fresh.value(7, [] { return 70; }) == 70;
+        }));
+    QVERIFY(!held.find(1).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestBoundedMemo)
