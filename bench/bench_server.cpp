@@ -13,14 +13,24 @@
 //    connection each time, which takes the connection's set-up on top: a kept-alive answer that
 //    waited for the peer's delayed acknowledgement would take tens of milliseconds instead.
 // Each times the waiting client by the wall clock: what the load costs it is time it waits.
+//
+// And what the server's own work costs, by the CPU time of the thread that does it, which follows
+// the work rather than the machine's load:
+//  - indexBars, plateBars: an index's (沪深300, of every stock) or a plate's first 1,000 hourly
+//    bars on a fresh market against a stock's, which a composite's should cost about as much as:
+//    its levels come from its members' closes.
 
 #include "common/signinrequest.h"
 #include "common/testkeys.h"
 #include "comparisonreporter.h"
+#include "core/chinatime.h"
+#include "cpuclock.h"
 #include "domain/heartbeat.h"
 #include "domain/kline.h"
 #include "domain/pushmessage.h"
 #include "domain/quotesort.h"
+#include "fixtures/boundedmemo.h"
+#include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/connectionbudget.h"
 #include "localserver/httpserver.h"
@@ -29,6 +39,7 @@
 #include "tars/mapprotolite.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTcpSocket>
@@ -39,6 +50,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Viroz;
@@ -358,6 +370,34 @@ void keptAlive(benchmark::State &state, bool kept)
     });
 }
 
+// The first 1,000 hourly bars of code, each round on a market that has forgotten all it had
+// worked out.
+void firstBars(benchmark::State &state, const QString &code)
+{
+    // A Monday morning.
+    const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+        ChinaTime::toSecsSinceEpoch(QDate(2026, 12, 14), QTime(10, 30)), Qt::UTC));
+    KLineReq request;
+    request.eKLineType = 3; // 60 minutes
+    request.iCount = 1000;
+    // The days' limit seals, the whole market's, stay worked out once any bars are: whichever
+    // side ran first would pay for them.
+    request.sDtSecCode = QStringLiteral("0005399300");
+    Fixtures::klineReply(request, clock);
+    request.sDtSecCode = code;
+    CpuClock cpu({ CLOCK_THREAD_CPUTIME_ID });
+    for (auto _ : state) {
+        Fixtures::ForgettingMemo::forgetAll();
+        cpu.lap();
+        const KLineRsp reply = Fixtures::klineReply(request, clock);
+        state.SetIterationTime(cpu.lap());
+        if (reply.vKLineDesc.isEmpty()) {
+            state.SkipWithError("no bars");
+            return;
+        }
+    }
+}
+
 template<typename Case>
 void registerPair(const char *name, Case function)
 {
@@ -378,6 +418,17 @@ int main(int argc, char **argv)
     registerPair("answerAmidHeldConnections", answers);
     registerPair("postAmidSignIns", posts);
     registerPair("keptAliveAnswer", keptAlive);
+    const QString stock = QStringLiteral("0101600000");
+    for (const auto &[name, code] : { std::pair("indexBars", QStringLiteral("0005399300")),
+             std::pair("plateBars", QStringLiteral("0120881001")) }) {
+        for (const bool composite : { true, false }) {
+            benchmark::RegisterBenchmark(
+                (std::string(name) + (composite ? "/viroz" : "/reference")).c_str(), firstBars,
+                composite ? code : stock)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

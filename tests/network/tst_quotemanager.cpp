@@ -1,3 +1,4 @@
+#include "common/connectionend.h"
 #include "common/testcase.h"
 #include "domain/kline.h"
 #include "domain/secquote.h"
@@ -11,9 +12,11 @@
 
 #include <QtTest>
 
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <memory>
 
 using namespace Viroz;
@@ -91,43 +94,6 @@ public:
     std::atomic<int> offThread { 0 };
 };
 
-// The best wall time per request, over rounds, of inFlight snapshot requests sent at once (each
-// from its own window, as a newer request of one window supersedes the older) and answered by the
-// local server; a negative value when a round was not answered. The best round is the one the
-// machine's other load disturbed least; a stall that comes with every round shows in it whole.
-double bestMicrosecondsPerRequest(int inFlight, int rounds)
-{
-    QuoteManager *manager = QuoteManager::instance();
-    QVector<ulong> windows;
-    for (int i = 0; i < inFlight; ++i)
-        windows << makeRandomViewId();
-    QEventLoop loop;
-    int arrived = 0;
-    QObject context;
-    QObject::connect(manager, &QuoteManager::onQuoteReceiveData, &context,
-        [&](ulong winId, const QString &function) {
-            if (function == kQuote && windows.contains(winId) && ++arrived == inFlight)
-                loop.quit();
-        });
-    double best = std::numeric_limits<double>::max();
-    for (int round = 0; round < rounds; ++round) {
-        arrived = 0;
-        QElapsedTimer clock;
-        clock.start();
-        for (ulong window : qAsConst(windows))
-            manager->sendQuote(quoteRequest({ stockCode(0) }), window);
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        if (arrived < inFlight)
-            loop.exec();
-        if (arrived < inFlight)
-            return -1;
-        best = std::min(best, double(clock.nsecsElapsed()) / 1000 / inFlight);
-        for (ulong window : qAsConst(windows))
-            delete manager->getQuoteResult(window, kQuote);
-    }
-    return best;
-}
-
 } // namespace
 
 class tst_QuoteManager : public Viroz::Test::TestCase
@@ -145,7 +111,7 @@ private slots:
     void releaseWindowFreesUnfetchedReplies();
     void refusedReplyHandsOverNothing_data();
     void refusedReplyHandsOverNothing();
-    void requestsInFlightCostNoMoreThanOneAlone();
+    void requestsInFlightAreAnsweredEachToItsWindow();
     void keepAliveRepliesAreDropped();
 
     void undecodableReplyHandsOverNothing();
@@ -394,27 +360,39 @@ void tst_QuoteManager::keepAliveRepliesAreDropped()
     manager->setHeartbeatInterval(QuoteManager::kDefaultHeartbeatInterval);
 }
 
-void tst_QuoteManager::requestsInFlightCostNoMoreThanOneAlone()
+void tst_QuoteManager::requestsInFlightAreAnsweredEachToItsWindow()
 {
-    // Small replies written one after another once stalled for the client's delayed
-    // acknowledgement (at least 40 ms a round, every round); sent at once, they should rather
-    // share the trip.
-    // The server builds each code's day once: both measurements find them built.
-    QVERIFY(bestMicrosecondsPerRequest(16, 1) > 0);
-    const int rounds = 25;
-    const double alone = bestMicrosecondsPerRequest(1, rounds);
-    const double sixteen = bestMicrosecondsPerRequest(16, rounds);
-    QVERIFY(alone > 0 && sixteen > 0);
-    // Best rounds against best rounds: a loaded machine slows some rounds, the stall slows all of
-    // them, each by at least the 40 ms the acknowledgement is delayed, while a single request
-    // has none to wait for. How long a round takes is bench_network's quoteRoundTrip16InFlight.
-    const double stallMicroseconds = 40000;
-    const QString figures = QStringLiteral("%1 us per request with 16 in flight, %2 us alone "
-                                           "(best of %3 rounds)")
-                                .arg(sixteen)
-                                .arg(alone)
-                                .arg(rounds);
-    QVERIFY2(sixteen <= 2 * alone || 16 * sixteen < stallMicroseconds / 2, qPrintable(figures));
+    QuoteManager *manager = QuoteManager::instance();
+    Listener listener;
+    // Sixteen windows, each asking for its own stock, all sent before any reply is read.
+    QVector<ulong> windows;
+    for (int i = 0; i < 16; ++i) {
+        windows << makeRandomViewId();
+        manager->sendQuote(quoteRequest({ stockCode(i) }), windows.last());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(listener.replies.size(), windows.size(), 60000);
+    QCOMPARE(listener.offThread.load(), 0);
+    for (int i = 0; i < windows.size(); ++i) {
+        QCOMPARE(listener.count(windows.at(i), kQuote), 1);
+        const std::unique_ptr<QuoteRsp> reply(manager->getQuoteResult(windows.at(i), kQuote));
+        QVERIFY(reply);
+        QCOMPARE(codesOf(*reply), QList<QString> { stockCode(i) });
+    }
+
+    // Small frames written one after another while others are in flight would each wait for
+    // the peer's delayed acknowledgement, some 40 ms, unless Nagle's algorithm is off at both
+    // ends. How long a round takes is bench_network's quoteRoundTrip16InFlight.
+    const quint16 port = server.port(LocalServer::Connection::Quote);
+    const int client = Testing::connectionEnd(0, port);
+    QVERIFY(client >= 0);
+    const int served = Testing::connectionEnd(port, 0);
+    QVERIFY(served >= 0);
+    for (const int end : { client, served }) {
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        QCOMPARE(::getsockopt(end, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        QVERIFY2(noDelay != 0, end == client ? "the client's end" : "the server's end");
+    }
 }
 
 // From here on the manager is released: replies are handed in as the connection would.

@@ -1,3 +1,4 @@
+#include "common/connectionend.h"
 #include "common/signinrequest.h"
 #include "common/testcase.h"
 #include "common/testkeys.h"
@@ -6,7 +7,6 @@
 #include "localserver/httpserver.h"
 #include "server/serverlog.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
@@ -140,29 +140,6 @@ Upload upload(quint16 port, const QByteArray &head, qint64 bodyBytes, bool chunk
     if (answer.startsWith("HTTP/1.1 "))
         result.status = answer.mid(9, 3).toInt();
     return result;
-}
-
-// This process's end of a loopback TCP connection from port local to port peer (the in-process
-// server's end of a client's connection), -1 when none is open.
-int connectionEnd(quint16 local, quint16 peer)
-{
-    const QStringList descriptors
-        = QDir(QStringLiteral("/proc/self/fd"))
-              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &descriptor : descriptors) {
-        const int fd = descriptor.toInt();
-        sockaddr_in ours {};
-        sockaddr_in theirs {};
-        socklen_t length = sizeof ours;
-        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&ours), &length) != 0
-            || ours.sin_family != AF_INET || ntohs(ours.sin_port) != local)
-            continue;
-        length = sizeof theirs;
-        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&theirs), &length) == 0
-            && ntohs(theirs.sin_port) == peer)
-            return fd;
-    }
-    return -1;
 }
 
 // A connection to port on loopback (from the loopback address from, when given), -1 when none
@@ -856,7 +833,7 @@ void tst_HttpServer::keptAliveRequestsAreAnsweredAtOnce()
     }
     socket.write("GET /thirdLogin/qq HTTP/1.1\r\n");
     QVERIFY(socket.waitForBytesWritten(60000));
-    const int end = connectionEnd(server.ports().value(0), socket.localPort());
+    const int end = Testing::connectionEnd(server.ports().value(0), socket.localPort());
     QVERIFY(end >= 0);
     int noDelay = 0;
     socklen_t size = sizeof noDelay;

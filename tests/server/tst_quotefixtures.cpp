@@ -1,6 +1,5 @@
 #include "common/testcase.h"
 #include "core/chinatime.h"
-#include "fixtures/boundedmemo.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/marketanalysisfixtures.h"
 #include "fixtures/quotefixtures.h"
@@ -13,8 +12,6 @@
 #include <QtTest>
 
 #include <algorithm>
-
-#include <time.h>
 
 using namespace Viroz;
 using namespace Viroz::Fixtures;
@@ -217,8 +214,6 @@ private slots:
     void dayFiguresAreThoseOfTheTape();
     void oneTurnoverPerMoment_data();
     void oneTurnoverPerMoment();
-    void compositeBarsCostAboutAStocks_data();
-    void compositeBarsCostAboutAStocks();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -1542,59 +1537,6 @@ void TestQuoteFixtures::oneTurnoverPerMoment()
                            .arg(double(bar.lVolumn) / (double(quote.fLTGB) * 10000))
                            .arg(double(bar.fHSL))));
     }
-}
-
-void TestQuoteFixtures::compositeBarsCostAboutAStocks_data()
-{
-    QTest::addColumn<int>("period");
-    // The K-line tabs' periods; the 120-minute tab asks for hourly bars.
-    QTest::newRow("1 minute") << 7;
-    QTest::newRow("5 minutes") << 0;
-    QTest::newRow("15 minutes") << 1;
-    QTest::newRow("30 minutes") << 2;
-    QTest::newRow("60 minutes") << 3;
-    QTest::newRow("day") << 4;
-    QTest::newRow("week") << 5;
-    QTest::newRow("month") << 6;
-    QTest::newRow("year") << 8;
-}
-
-// The first 1,000 bars of an index or a plate on a cold day cost about what a stock's do: at
-// most five times as much, or 2 s. 沪深300 holds every stock, so that no index costs more; a
-// plate's levels come from its members' closes. Timed in the CPU time of the thread that builds
-// them, which follows their work rather than the machine's load.
-void TestQuoteFixtures::compositeBarsCostAboutAStocks()
-{
-    QFETCH(int, period);
-    // A Monday morning.
-    const MarketClock clock = exchangeAt(QTime(10, 30), QDate(2026, 12, 14));
-    const auto cpuMilliseconds = [] {
-        timespec time {};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-    };
-    const auto firstRequest = [&](const QString &code) {
-        ForgettingMemo::forgetAll();
-        KLineReq request;
-        request.sDtSecCode = code;
-        request.eKLineType = period;
-        request.iCount = 1000;
-        const qint64 start = cpuMilliseconds();
-        const int bars = ask<KLineRsp>(request, clock).vKLineDesc.size();
-        return bars > 0 ? cpuMilliseconds() - start : -1;
-    };
-    // The composites first: the days' limit seals, the whole market's, stay worked out for the
-    // stock.
-    const qint64 index = firstRequest(QStringLiteral("0005399300"));
-    const qint64 plate = firstRequest(kPlate);
-    const qint64 stock = firstRequest(kStock);
-    QVERIFY(index >= 0 && plate >= 0 && stock >= 0);
-    const qint64 bound = std::max<qint64>(5 * stock, 2000);
-    QVERIFY2(index <= bound && plate <= bound,
-        qPrintable(QStringLiteral("沪深300 %1 ms, a plate %2 ms, a stock %3 ms")
-                       .arg(index)
-                       .arg(plate)
-                       .arg(stock)));
 }
 
 QTEST_GUILESS_MAIN(TestQuoteFixtures)

@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -1890,43 +1891,68 @@ void tst_RestService::signInIsRefusedWhenItsTicketCannotBeKept()
 }
 
 // Sign-ins check passwords (a deliberately slow digest) without holding up everybody else's
-// requests meanwhile: a request held up by them would wait for one to end, so that about as many
-// would end while the requests are answered as there are requests. How long they make the others
-// wait is bench_server's postAmidSignIns.
+// requests meanwhile. Eight devices sign in over and over, each apart from the others' attempts,
+// so that with the digest under the service's lock one of them would nearly always hold it: a
+// request would then wait for a sign-in to end nearly every time. With the lock let go a request
+// takes a small part of a digest, and a sign-in ends while it is answered only now and then.
+// Requests sent in a row would say nothing: the first to get the lock would keep it from one to
+// the next while the sign-ins' threads were still waking. How long they make the others wait is
+// bench_server's postAmidSignIns.
 void tst_RestService::passwordChecksLeaveOtherRequestsServed()
 {
     Stand stand;
     const QString phone = RestService::demoPhone();
-    QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword())).isEmpty());
+    constexpr int kDevices = 8;
+    const auto device = [](int i) { return QStringLiteral("signing-in-%1").arg(i); };
+    // Known devices, each with its own count of attempts.
+    for (int i = 0; i < kDevices; ++i) {
+        QVERIFY(!Stand::tokenOf(stand.passwordSignIn(phone, RestService::demoPassword(), device(i)))
+                     .isEmpty());
+    }
 
     std::atomic_bool done { false };
     std::atomic_int signedIn { 0 };
+    std::atomic_int refused { 0 };
     std::vector<std::thread> signIns;
-    for (int i = 0; i < 4; ++i)
-        signIns.emplace_back([&] {
+    // Also where a check fails: no thread is left running with the stand gone.
+    const auto stopSignIns = [&] {
+        done = true;
+        for (std::thread &thread : signIns) {
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    const auto stop = qScopeGuard(stopSignIns);
+    for (int i = 0; i < kDevices; ++i)
+        signIns.emplace_back([&, guid = device(i)] {
             while (!done) {
-                stand.passwordSignIn(phone, RestService::demoPassword());
-                ++signedIn;
+                const RestAnswer answer
+                    = stand.passwordSignIn(phone, RestService::demoPassword(), guid);
+                ++(Stand::tokenOf(answer).isEmpty() ? refused : signedIn);
             }
         });
     QString line = QStringLiteral("10001|");
     for (int i = 0; i < 19; ++i)
         line += QStringLiteral("x|");
-    QTRY_VERIFY_WITH_TIMEOUT(signedIn >= 4, 60000);
-    constexpr int kRequests = 21;
-    const int before = signedIn;
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn >= kDevices, 120000);
+    constexpr int kRequests = 24;
+    int heldUp = 0;
     for (int i = 0; i < kRequests; ++i) {
+        // Each at a moment of its own among the sign-ins: one after the next sign-in ends.
+        const int seen = signedIn;
+        QTRY_VERIFY_WITH_TIMEOUT(signedIn > seen, 120000);
+        const int before = signedIn;
         QCOMPARE(codeOf(stand.post(QStringLiteral("/burypoint/postBuryPointInfo"),
                      { { QStringLiteral("line"), line } })),
             0);
+        heldUp += signedIn > before ? 1 : 0;
     }
-    const int meanwhile = signedIn - before;
-    done = true;
-    for (std::thread &thread : signIns)
-        thread.join();
-    QVERIFY2(meanwhile < kRequests / 2,
-        qPrintable(QStringLiteral("%1 sign-ins ended while %2 requests were answered")
-                       .arg(meanwhile)
+    stopSignIns();
+    // Every sign-in was a real one, its password checked.
+    QCOMPARE(refused.load(), 0);
+    QVERIFY2(heldUp < kRequests / 2,
+        qPrintable(QStringLiteral("a sign-in ended while %1 of %2 requests were answered")
+                       .arg(heldUp)
                        .arg(kRequests)));
 }
 

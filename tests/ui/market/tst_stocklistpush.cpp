@@ -7,10 +7,11 @@
 #include "core/chinatime.h"
 #include "core/constants.h"
 
-#include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Viroz;
@@ -464,23 +465,36 @@ void tst_StockListPush::burstPaintedOnceAFrame()
     QCoreApplication::processEvents();
     main.regions.clear();
     frozen.regions.clear();
+    // The view's frames: its one timer of its own, which paints the cells waiting for it.
+    QTimer *frame = nullptr;
+    for (QTimer *timer : table.view.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->timerType() == Qt::PreciseTimer)
+            frame = timer;
+    }
+    QVERIFY(frame);
+    QSignalSpy frames(frame, &QTimer::timeout);
 
     QSignalSpy changes(table.view.itemModel(), &QAbstractItemModel::dataChanged);
     constexpr int kPasses = 30;
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < kPasses; ++i) {
         SecQuote quote = push(2 + 2 * (i % 3), 10.5f + 0.01f * float(i + 1), QTime(10, 1));
         quote.lVolumn += i;
         table.view.quotePushed(quote);
         QCoreApplication::processEvents();
     }
-    const qint64 burst = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(!main.regions.isEmpty() && table.view.pacedRegion().isEmpty(), 60000);
     QCoreApplication::processEvents();
-    // One paint a frame (60 a second offscreen) while the burst lasted, and the last one after.
-    QVERIFY2(main.regions.size() <= int(burst / 16) + 2,
-        qPrintable(QStringLiteral("%1 paints in %2 ms").arg(main.regions.size()).arg(burst)));
+    // At most one paint a frame, however many passes the burst took, and frames no oftener than
+    // the screen shows them (60 a second offscreen).
+    QVERIFY2(main.regions.size() <= frames.size(),
+        qPrintable(QStringLiteral("%1 paints in %2 frames of %3 passes")
+                       .arg(main.regions.size())
+                       .arg(frames.size())
+                       .arg(kPasses)));
+    const QScreen *screen = table.view.screen();
+    QVERIFY(screen && screen->refreshRate() > 0);
+    QVERIFY2(frame->interval() >= int(1000 / screen->refreshRate()),
+        qPrintable(QStringLiteral("a frame every %1 ms").arg(frame->interval())));
 
     QRegion announced;
     for (const QList<QVariant> &change : qAsConst(changes)) {
