@@ -380,8 +380,13 @@ void tst_TickView::theAuctionTradesOnlyAtItsMatch()
     Fixtures::MarketClock clock;
     clock.minutesElapsed = 0;
     clock.auctionSecond = (9 * 60 + 16) * 60;
-    m_servers.tcp.server->setFixedClock(clock);
+    // The market moves back from the close to 09:16, which no market does: a round of the close
+    // still under way would push the code, once subscribed, as a trade of a later moment. Opened
+    // at the close first, the code is subscribed as the market moves, and a push of 09:16 shows
+    // every round of the close done; the window is then opened afresh.
     TickView view;
+    open(view, code);
+    QVERIFY(m_servers.tcp.moveClock(clock));
     open(view, code);
     QVERIFY(view.trades().isEmpty());
     QStringList prices;
