@@ -141,6 +141,11 @@ StockListView::StockListView(QWidget *parent, bool noFrozenTable)
             &StockListView::slotContextMenu);
         connect(frozenTable->horizontalHeader(), &QHeaderView::sectionResized, this,
             &StockListView::updateSectionWidth);
+        // The frozen columns' scroll bar answers the list's back: its range, grown with the
+        // list's rows only at its own later layout, would pull a list just paged onto rows come
+        // meanwhile back to where the rows before them ended.
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, frozenTable->verticalScrollBar(),
+            &QScrollBar::setRange);
         connect(frozenTable->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
             &QScrollBar::setValue);
         connect(verticalScrollBar(), &QScrollBar::valueChanged, frozenTable->verticalScrollBar(),
@@ -514,14 +519,19 @@ void StockListView::draw()
     }
     rowCount = model_->rowCount();
     updateFrozenTableGeometry();
-    if (pendingPageScroll) {
+    // The loaded rows refreshed may come before the page that Page Down or End waits for: they
+    // wait on for it, unless the list turned out to end before it.
+    const bool pageAwaited = pageOnItsWay() && (pageLimit == -1 || pageIndex < pageLimit);
+    if (pendingPageScroll && !pageAwaited) {
         pendingPageScroll = false;
         scrollToScreen(pageScrollTarget);
     }
-    if (pendingEnd)
-        keyEnd();
-    else if (hasFocus())
+    if (pendingEnd) {
+        if (!pageAwaited)
+            keyEnd();
+    } else if (hasFocus()) {
         takeKeyboardRow();
+    }
 }
 
 void StockListView::setDataSource(QList<RDQuoteSortDescModel> list)

@@ -400,6 +400,9 @@ void tst_StockListView::pageDownWaitsForTheRowsBelow()
     table.view.pageDown();
     QTEST(int(reloads.size()), "reloads");
     QCOMPARE(bar->value(), top * StockListView::kRowHeight);
+    // The loaded rows refreshed before the page: the view waits on.
+    table.view.draw();
+    QCOMPARE(bar->value(), top * StockListView::kRowHeight);
     table.fill(100, 100);
     const int offset = bar->value();
     QVERIFY2(offset > top * StockListView::kRowHeight && offset % StockListView::kRowHeight == 0,
@@ -498,6 +501,10 @@ void tst_StockListView::homeAndEndReachTheEnds()
         // The next page is asked for, once.
         QCOMPARE(table.view.startOffset, loaded);
         QCOMPARE(int(reloads.size()), (loaded - rows) / 100 + 1);
+        // The loaded rows refreshed before the page ask for no other page.
+        table.view.draw();
+        QCOMPARE(int(reloads.size()), (loaded - rows) / 100 + 1);
+        QCOMPARE(table.view.startOffset, loaded);
         const int page = std::min(100, total - loaded);
         table.fill(page, loaded);
         loaded += page;
