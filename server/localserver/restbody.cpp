@@ -151,6 +151,10 @@ QString RestBody::readForm(const QByteArray &body, QHash<QString, QString> *form
             if (!decodeFormPart(part.left(equals), offset, &key, &reason)
                 || !decodeFormPart(part.mid(equals + 1), offset + equals + 1, &value, &reason))
                 return reason;
+            // As with JSON: a key sent twice could have been checked by its first value before
+            // it came here, and be read here by its last.
+            if (form->contains(key))
+                return QStringLiteral("请求体的表单中有重复的键");
             form->insert(key, value);
         }
         offset += part.size() + 1;

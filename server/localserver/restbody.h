@@ -12,7 +12,8 @@ namespace Viroz {
 // request from here, so that a body is read one way only: what cannot be read as the content its
 // path takes is refused, with the reason, rather than taken for an empty request and answered
 // from defaults. An empty body is no content, on any path; a body sent without a content type is
-// read as its path's; a JSON object that names a key twice is refused, not read by its last.
+// read as its path's; a JSON object or a form that names a key twice is refused, not read by
+// its last.
 // Bounded by the body: the JSON reader gives up past its nesting limit.
 class RestBody
 {
@@ -33,7 +34,7 @@ public:
 
     // The JSON object read, or an empty one.
     const QJsonObject &json() const { return m_json; }
-    // The form's fields, each key and value percent-decoded once; the last of a key counts.
+    // The form's fields, each key and value percent-decoded once.
     const QHash<QString, QString> &form() const { return m_form; }
 
 private:

@@ -1075,6 +1075,14 @@ void tst_RestService::bodiesAreReadAsTheirPathsContentOrRefused_data()
     QTest::newRow("a form of bytes that are no UTF-8")
         << true << form << QByteArray("grant_type=client_credentials&GUID=%ff%fe") << 400
         << notForm;
+    const QString formTwice = QStringLiteral("请求体的表单中有重复的键");
+    QTest::newRow("a form's key twice")
+        << true << form
+        << QByteArray("grant_type=password&username=13800000002&username=13800000001") << 400
+        << formTwice;
+    QTest::newRow("a form's key twice, once escaped")
+        << true << form << QByteArray("grant_type=client_credentials&GUID=a&%47UID=b") << 400
+        << formTwice;
 
     // What is read as the path's content is answered as before.
     QTest::newRow("no body") << false << json << QByteArray() << 200 << QString();
