@@ -24,6 +24,7 @@ const char *const kSummaryNames[RefusalLog::KindCount] = {
     "REST requests with a parameter out of range",
     "REST requests whose body cannot be read",
     "message-push subscriptions without their user's live token",
+    "SMS codes refused beyond the day's",
     "scan tokens issued",
 };
 

@@ -28,6 +28,7 @@ public:
         BadParameter, // a REST request with a parameter out of range
         UnreadableBody, // a REST request whose body cannot be read as its path's content
         PushRefused, // a message-push subscription without its user's live token
+        SmsCodeRefused, // an SMS code beyond the day's codes of its number or of its holder
         // Not refusals: what the server hands out to anyone who asks.
         ScanTokenIssued, // a scan token asked for by a device no account knows
         KindCount

@@ -167,7 +167,10 @@ RestService::RestService(const RestServiceConfig &config, std::shared_ptr<Server
     : m_config(config)
     , m_data(data ? std::move(data) : std::make_shared<ServerData>())
     , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
-    , m_smsCodes(SmsCodeBook::Rules { config.smsDailyLimit, config.smsCodeLifetimeSeconds })
+    , m_clientTokenOrder(size_t(std::max(1, config.clientTokens)))
+    , m_scanOrder(size_t(std::max(1, config.scanTokens)))
+    , m_smsCodes(SmsCodeBook::Rules {
+          config.smsDailyLimit, config.smsCodeLifetimeSeconds, config.smsNumbersADay })
     , m_publicPem(ServerKeys::fromPrivateKey(config.rsaPrivateKey).publicPem())
 {
     m_users = m_data->accounts();
@@ -371,7 +374,7 @@ RestAnswer RestService::route(
         if (path == bearerPaths.at(1))
             return registerAccount(body, token, locker);
         if (path == bearerPaths.at(2))
-            return sendSmsCode(body, token);
+            return sendSmsCode(body, token, exchange.holder);
         if (path == bearerPaths.at(3))
             return modifyAccount(body, token, locker);
         if (path == bearerPaths.at(4))
@@ -458,73 +461,39 @@ QString RestService::decryptPassword(const QString &base64) const
 
 template<typename Map, typename Live>
 bool RestService::makeRoom(IssueOrders &orders, const QString &device, const QString &holder,
-    Map &map, const Live &isLive, size_t strangersBound, size_t perDevice)
+    Map &map, const Live &isLive, size_t perDevice)
 {
-    // Drops the front of order, the oldest, from map too.
-    const auto dropOldest = [&map](std::deque<QString> &order) {
-        const auto oldest = map.find(order.front());
-        if (oldest != map.end())
-            map.erase(oldest);
-        order.pop_front();
+    const auto isKeyLive = [&map, &isLive](const QString &key) {
+        const auto found = map.find(key);
+        return found != map.end() && isLive(*found);
     };
-    const auto isOldestLive = [&map, &isLive](const std::deque<QString> &order) {
-        const auto oldest = map.find(order.front());
-        return oldest != map.end() && isLive(*oldest);
+    const auto drop = [&map](const QString &, const QString &key) {
+        const auto found = map.find(key);
+        if (found != map.end())
+            map.erase(found);
     };
-    const bool known = isKnownDevice(device);
-    const QString share = shareOf(known, device, holder);
-    if (known) {
+    if (isKnownDevice(device)) {
         // A known device's own oldest go when it holds too many.
-        std::deque<QString> &order = orders.known[share];
+        std::deque<QString> &order = orders.known[device];
         while (!order.empty()
-            && (order.size() >= std::max<size_t>(1, perDevice) || !isOldestLive(order)))
-            dropOldest(order);
+            && (order.size() >= std::max<size_t>(1, perDevice) || !isKeyLive(order.front()))) {
+            drop(device, order.front());
+            order.pop_front();
+        }
         return true;
     }
     // Of the others, no request ends a live secret of a share smaller than the largest: what is
     // kept stays bounded, and no request looks at every one.
-    const size_t total = std::max<size_t>(1, strangersBound);
-    const auto own = orders.strangers.find(share);
-    size_t held = 0;
-    if (own != orders.strangers.end()) {
-        while (!own->empty() && !isOldestLive(*own)) {
-            dropOldest(*own);
-            --orders.strangersHeld;
-        }
-        held = own->size();
-        if (held == 0)
-            orders.strangers.erase(own);
-    }
-    // The peers whose user cannot be told may be anybody: together they get a small share.
-    const size_t shareBound = std::max<size_t>(
-        1, total / (holder == ConnectionBudget::unknownUser() ? kUnknownUserPart : 2));
-    if (held >= shareBound)
-        return false;
-    if (orders.strangersHeld < total)
-        return true;
-    // All are taken: the largest share gives its oldest to a smaller one, never to one as large
-    // as it would be after, so that secrets do not change hands back and forth.
-    auto largest = orders.strangers.end();
-    for (auto it = orders.strangers.begin(); it != orders.strangers.end(); ++it) {
-        if (largest == orders.strangers.end() || it->size() > largest->size())
-            largest = it;
-    }
-    if (largest == orders.strangers.end() || largest.key() == share || held + 1 >= largest->size())
-        return false;
-    dropOldest(*largest);
-    --orders.strangersHeld;
-    if (largest->empty())
-        orders.strangers.erase(largest);
-    return true;
+    return orders.strangers.makeRoom(holder, isKeyLive, drop);
 }
 
 void RestService::pushIssued(
     IssueOrders &orders, const QString &device, const QString &holder, const QString &secret)
 {
-    const bool known = isKnownDevice(device);
-    (known ? orders.known : orders.strangers)[shareOf(known, device, holder)].push_back(secret);
-    if (!known)
-        ++orders.strangersHeld;
+    if (isKnownDevice(device))
+        orders.known[device].push_back(secret);
+    else
+        orders.strangers.push(holder, secret);
 }
 
 void RestService::describeToken(const QString &access, qint64 lifetime, QJsonObject &data)
@@ -539,7 +508,7 @@ void RestService::describeToken(const QString &access, qint64 lifetime, QJsonObj
 bool RestService::issueClientToken(const QString &device, const QString &holder, QJsonObject &data)
 {
     const auto live = [this](const Token &token) { return token.expires >= now(); };
-    if (!makeRoom(m_clientTokenOrder, device, holder, m_tokens, live, size_t(m_config.clientTokens),
+    if (!makeRoom(m_clientTokenOrder, device, holder, m_tokens, live,
             size_t(kClientTokensPerKnownDevice)))
         return false;
     const QString access = newSecret();
@@ -794,24 +763,37 @@ RestAnswer RestService::loginInfo(const Token &token)
         { QStringLiteral("stAccountInfo"), info }, { QStringLiteral("stAccountTicket"), ticket } });
 }
 
-RestAnswer RestService::sendSmsCode(const QJsonObject &body, const Token &token)
+RestAnswer RestService::sendSmsCode(
+    const QJsonObject &body, const Token &token, const QString &holder)
 {
     const QString phone = field(body, QStringLiteral("phoneNum"));
     if (!validPhone(phone))
         return fail(kCodeFailed, QStringLiteral("请输入正确的手机号"));
-    // The devices the number's account signed in on have codes of their own for the day, which
-    // strangers asking for the same number cannot use up.
+    // The devices the number's account signed in on have codes of their own for the day, and
+    // the other devices of each holder theirs: nobody else asking for the same number, or for
+    // every other number, can use up the owner's, a new device's included.
     const User *user = userByPhone(phone);
     const bool byOwnerDevice = user && isDeviceOf(user->id, token.device);
     QString code;
-    if (m_smsCodes.issue(phone, token.device, byOwnerDevice, now(), &code)
-        == SmsCodeBook::Issue::DailyLimit)
+    const SmsCodeBook::Issue issued
+        = m_smsCodes.issue(phone, token.device, holder, byOwnerDevice, now(), &code);
+    if (issued != SmsCodeBook::Issue::Sent) {
+        // Anyone may ask again and again: the first refusal of a minute is written out, the
+        // others summed up.
+        if (m_refusals.note(RefusalLog::SmsCodeRefused))
+            qCInfo(lcLocalServer, "rest: SMS code for %s refused to %s of %s: %s",
+                qPrintable(phone), qPrintable(describeDevice(token.device)),
+                qPrintable(holder.isEmpty() ? QStringLiteral("this process") : holder),
+                issued == SmsCodeBook::Issue::DailyLimit
+                    ? "the number's codes of the day are used up"
+                    : "its numbers of the day are used up");
         return json(
             { { QStringLiteral("success"), true }, { QStringLiteral("code"), kCodeSmsDailyLimit },
                 { QStringLiteral("msg"), QStringLiteral("今日获取次数已达上限") } });
+    }
     // No SMS is sent: the code goes to the log, for the person trying the program, every one of
     // them: a code left out would be the one the form waits for, while the one before it is
-    // refused as replaced. The lines stay bounded with the codes the numbers get a day.
+    // refused as replaced. The lines stay bounded with the codes each holder's numbers get a day.
     qCInfo(lcLocalServer, "rest: SMS code for %s: %s", qPrintable(phone), qPrintable(code));
     return ok();
 }
@@ -910,7 +892,7 @@ RestAnswer RestService::scanToken(const Token &asker, const QString &holder)
         return scan.created + m_config.scanTokenLifetimeSeconds >= now();
     };
     if (!makeRoom(m_scanOrder, asker.device, holder, m_scanTokens, live,
-            size_t(m_config.scanTokens), size_t(kScanTokensPerKnownDevice)))
+            size_t(kScanTokensPerKnownDevice)))
         return fail(kCodeFailed, QStringLiteral("请求过于频繁，请稍后再试"));
     const QString token = newSecret();
     m_scanTokens.insert(token, ScanToken { now(), 0, false, asker.device });

@@ -2,6 +2,7 @@
 
 #include "domain/accountticket.h"
 #include "fixtures/syntheticmarket.h"
+#include "localserver/holdershares.h"
 #include "localserver/refusallog.h"
 #include "localserver/serverdata.h"
 #include "localserver/smscodebook.h"
@@ -55,7 +56,12 @@ struct RestServiceConfig
     QString clientId;
     QString clientSecret;
     QByteArray passwordKey; // DES key of registration and password-reset passwords
-    int smsDailyLimit = 5; // code requests per phone number and day, by strangers and by its owner
+    // Code requests per phone number and day, by its owner's devices and by the other devices of
+    // each holder (machine user or address).
+    int smsDailyLimit = 5;
+    // Phone numbers the devices no account of theirs signed in on may ask codes for in a day, all
+    // holders together, shared out as the tokens below are (SmsCodeBook).
+    int smsNumbersADay = 4096;
     int smsCodeLifetimeSeconds = 300; // a code is good this long after it was sent, once
     int scanTokenLifetimeSeconds = 120;
     qint64 accessTokenLifetimeSeconds = 7200;
@@ -172,7 +178,7 @@ public:
     static constexpr int kScanTokensPerKnownDevice = 4;
     // The part of clientTokens and of scanTokens that the peers whose user cannot be told hold
     // at most, all of them together: a sixteenth.
-    static constexpr int kUnknownUserPart = 16;
+    static constexpr int kUnknownUserPart = HolderShares::kUnknownUserPart;
     static constexpr int kMaxGuidLength = 64;
     // Hexadecimal digits of a device's digest that name it in the log.
     static constexpr int kDeviceNameLength = 8;
@@ -218,12 +224,14 @@ private:
         QString creatorDevice; // whose token asked for it (its digest)
     };
     // Secrets in the order issued, and so in the order they expire: each known device's apart,
-    // and the others' by the share of the holder that asked (shareOf()).
+    // and the others' by the holder that asked.
     struct IssueOrders
     {
+        explicit IssueOrders(size_t strangersBound)
+            : strangers(strangersBound)
+        { }
         QHash<QString, std::deque<QString>> known; // by the device's digest
-        QHash<QString, std::deque<QString>> strangers; // by the holder's share
-        size_t strangersHeld = 0; // in strangers, all together
+        HolderShares strangers;
     };
     struct PasswordCheck
     {
@@ -242,7 +250,7 @@ private:
         const RestExchange &exchange, const QHash<QString, QString> &form, QMutexLocker &locker);
     RestAnswer loginInfo(const Token &token);
     RestAnswer registerAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
-    RestAnswer sendSmsCode(const QJsonObject &body, const Token &token);
+    RestAnswer sendSmsCode(const QJsonObject &body, const Token &token, const QString &holder);
     RestAnswer modifyAccount(const QJsonObject &body, const Token &token, QMutexLocker &locker);
     RestAnswer scanToken(const Token &token, const QString &holder);
     RestAnswer accountByToken(const QJsonObject &body);
@@ -285,13 +293,11 @@ private:
     static void describeToken(const QString &access, qint64 lifetime, QJsonObject &data);
     // Makes room in orders for one more secret of device asked by holder, kept in map: drops
     // from the front those gone or no longer live (isLive), and a known device's own oldest
-    // beyond perDevice. The other devices share their holder's share, at most half of
-    // strangersBound (of it, kUnknownUserPart for ConnectionBudget::unknownUser()); once all
-    // of them together hold strangersBound, a smaller share takes the oldest of the largest.
-    // False when that leaves no room.
+    // beyond perDevice. The other devices share their holder's share (HolderShares). False when
+    // that leaves no room.
     template<typename Map, typename Live>
     bool makeRoom(IssueOrders &orders, const QString &device, const QString &holder, Map &map,
-        const Live &isLive, size_t strangersBound, size_t perDevice);
+        const Live &isLive, size_t perDevice);
     // Keeps secret, just issued to device of holder, in orders.
     void pushIssued(
         IssueOrders &orders, const QString &device, const QString &holder, const QString &secret);

@@ -10,6 +10,7 @@ namespace Viroz {
 
 SmsCodeBook::SmsCodeBook(const Rules &rules)
     : m_rules(rules)
+    , m_numbers(size_t(std::max(1, rules.numbersADay)))
 { }
 
 bool SmsCodeBook::isLive(const Code &code, qint64 now) const
@@ -29,36 +30,63 @@ void SmsCodeBook::startDay(const QDate &today, qint64 now)
             it = m_entries.erase(it);
             continue;
         }
-        it->strangerRequests = 0;
         it->ownerRequests = 0;
-        it->countedForStrangers = false;
+        it->asked.clear();
         ++it;
     }
-    m_strangerNumbers = 0;
+    m_numbers.clear();
     m_day = today;
 }
 
-SmsCodeBook::Issue SmsCodeBook::issue(
-    const QString &phone, const QString &device, bool byOwnerDevice, qint64 now, QString *code)
+void SmsCodeBook::forget(const QString &holder, const QString &phone)
+{
+    const auto found = m_entries.find(phone);
+    if (found == m_entries.end())
+        return;
+    QVector<Asked> &asked = found->asked;
+    asked.erase(std::remove_if(asked.begin(), asked.end(),
+                    [&holder](const Asked &a) { return a.holder == holder; }),
+        asked.end());
+    QVector<Code> &codes = found->codes;
+    codes.erase(std::remove_if(codes.begin(), codes.end(),
+                    [&holder](const Code &c) { return !c.byOwnerDevice && c.holder == holder; }),
+        codes.end());
+    if (asked.isEmpty() && codes.isEmpty() && found->ownerRequests == 0)
+        m_entries.erase(found);
+}
+
+SmsCodeBook::Issue SmsCodeBook::issue(const QString &phone, const QString &device,
+    const QString &holder, bool byOwnerDevice, qint64 now, QString *code)
 {
     const QDate today = ChinaTime::fromSecsSinceEpoch(now).date();
     if (m_day != today)
         startDay(today, now);
     auto found = m_entries.find(phone);
-    const bool counted = found != m_entries.end() && found->countedForStrangers;
-    if (!byOwnerDevice && !counted && m_strangerNumbers >= kMaxNumbersADay)
-        return Issue::DailyLimit;
-    if (found == m_entries.end())
+    const auto askedBy = [&holder](Entry &entry) {
+        return std::find_if(entry.asked.begin(), entry.asked.end(),
+            [&holder](const Asked &a) { return a.holder == holder; });
+    };
+    if (!byOwnerDevice && (found == m_entries.end() || askedBy(*found) == found->asked.end())) {
+        // A number new to the holder today takes a place among its numbers; the place another
+        // holder gives up takes that one's requests for its number along.
+        const auto always = [](const QString &) { return true; };
+        const auto giveUp
+            = [this](const QString &loser, const QString &number) { forget(loser, number); };
+        if (!m_numbers.makeRoom(holder, always, giveUp))
+            return Issue::NoNumbersLeft;
+        m_numbers.push(holder, phone);
+        found = m_entries.find(phone);
+        if (found == m_entries.end())
+            found = m_entries.insert(phone, Entry());
+        found->asked.append(Asked { holder, 0 });
+    } else if (found == m_entries.end()) {
         found = m_entries.insert(phone, Entry());
+    }
     Entry &entry = *found;
-    int &requests = byOwnerDevice ? entry.ownerRequests : entry.strangerRequests;
+    int &requests = byOwnerDevice ? entry.ownerRequests : askedBy(entry)->requests;
     if (requests >= m_rules.dailyLimit)
         return Issue::DailyLimit;
     ++requests;
-    if (!byOwnerDevice && !entry.countedForStrangers) {
-        entry.countedForStrangers = true;
-        ++m_strangerNumbers;
-    }
 
     // Codes no longer good go: a number holds no more codes than were asked for it lately.
     QVector<Code> &codes = entry.codes;
@@ -72,6 +100,8 @@ SmsCodeBook::Issue SmsCodeBook::issue(
         mine = codes.end() - 1;
         mine->device = device;
     }
+    mine->holder = byOwnerDevice ? QString() : holder;
+    mine->byOwnerDevice = byOwnerDevice;
     mine->replaced = mine->used ? QString() : mine->code;
     // The operating system's generator: the codes of one number must not follow from earlier
     // ones.

@@ -14,10 +14,12 @@
 #include "fixtures/syntheticmarket.h"
 #include "localserver/attemptthrottle.h"
 #include "localserver/connectionbudget.h"
+#include "localserver/holdershares.h"
 #include "localserver/localserver.h"
 #include "localserver/restservice.h"
 #include "localserver/serverdata.h"
 #include "localserver/smscodebook.h"
+#include "server/liveheap.h"
 #include "server/serverlog.h"
 
 #include <QDir>
@@ -314,6 +316,7 @@ private slots:
     void smsCodeFailuresSayWhy();
     void strangersCannotUseUpTheOwnersCodes();
     void strangersNumbersLeaveTheOwnersCodes();
+    void anotherHoldersCodesLeaveTheOwnersNewDevice();
     void othersCodesAndGuessesLeaveTheOwnersCode_data();
     void othersCodesAndGuessesLeaveTheOwnersCode();
     void refreshTokensRenewOnceAndExpire();
@@ -759,27 +762,100 @@ void tst_RestService::strangersCannotUseUpTheOwnersCodes()
 }
 
 // Strangers asking codes for as many numbers as a day allows them take none of the codes of the
-// owner's devices.
+// owner's devices, nor another holder's numbers; the peers whose user cannot be told get a small
+// share, and once every place is taken, a holder holding fewer still gets its number.
 void tst_RestService::strangersNumbersLeaveTheOwnersCodes()
 {
-    const qint64 now = 1700000000;
-    SmsCodeBook book { SmsCodeBook::Rules() };
-    int sent = 0;
-    for (int i = 0; i < SmsCodeBook::kMaxNumbersADay; ++i)
-        sent += book.issue(QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
-                    QStringLiteral("stranger"), false, now, nullptr)
-            == SmsCodeBook::Issue::Sent;
-    QCOMPARE(sent, SmsCodeBook::kMaxNumbersADay);
+    constexpr qint64 now = 1700000000;
+    const SmsCodeBook::Rules rules;
+    SmsCodeBook book { rules };
+    const auto askAll = [&book](const QString &holder, int first, int count) {
+        int sent = 0;
+        for (int i = first; i < first + count; ++i)
+            sent += book.issue(QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')),
+                        QStringLiteral("stranger"), holder, false, now, nullptr)
+                == SmsCodeBook::Issue::Sent;
+        return sent;
+    };
+    const QString stranger = QStringLiteral("user 1001");
+    QCOMPARE(askAll(stranger, 0, rules.numbersADay), rules.numbersADay / 2);
     const QString phone = RestService::demoPhone();
-    QCOMPARE(book.issue(phone, QStringLiteral("stranger"), false, now, nullptr),
-        SmsCodeBook::Issue::DailyLimit);
+    QCOMPARE(book.issue(phone, QStringLiteral("stranger"), stranger, false, now, nullptr),
+        SmsCodeBook::Issue::NoNumbersLeft);
     QString code;
-    QCOMPARE(book.issue(phone, kOwnerDevice, true, now, &code), SmsCodeBook::Issue::Sent);
+    QCOMPARE(book.issue(phone, kOwnerDevice, stranger, true, now, &code), SmsCodeBook::Issue::Sent);
     QCOMPARE(book.take(phone, kOwnerDevice, code, now + 1), SmsCodeBook::Take::Taken);
+    QCOMPARE(askAll(ConnectionBudget::unknownUser(), rules.numbersADay, rules.numbersADay),
+        rules.numbersADay / HolderShares::kUnknownUserPart);
+    // Another holder takes what is left, then the largest's oldest until the two hold alike;
+    // then a holder holding fewer than the largest still has its number.
+    const int unknownShare = rules.numbersADay / HolderShares::kUnknownUserPart;
+    QCOMPARE(askAll(QStringLiteral("user 1002"), 2 * rules.numbersADay, rules.numbersADay),
+        (rules.numbersADay - unknownShare) / 2);
+    const QString owner = QStringLiteral("user 1000");
+    QCOMPARE(book.issue(phone, QStringLiteral("owner's new device"), owner, false, now, &code),
+        SmsCodeBook::Issue::Sent);
+    QCOMPARE(book.take(phone, QStringLiteral("owner's new device"), code, now + 1),
+        SmsCodeBook::Take::Taken);
+    QCOMPARE(book.issue(QStringLiteral("13712345678"), QStringLiteral("owner's new device"), owner,
+                 false, now, nullptr),
+        SmsCodeBook::Issue::Sent);
     // Another day, other numbers.
-    QCOMPARE(book.issue(QStringLiteral("13712345678"), QStringLiteral("stranger"), false,
+    QCOMPARE(book.issue(QStringLiteral("13712345678"), QStringLiteral("stranger"), stranger, false,
                  now + 24 * 3600, nullptr),
         SmsCodeBook::Issue::Sent);
+}
+
+// Another machine user asking codes for the owner's number from new devices, then for a hundred
+// thousand numbers on one token, uses up its own codes and numbers of the day only: the owner's
+// new device still gets a code for its own number and for a fresh one, and what the server keeps
+// and writes stays bounded by the stranger's share.
+void tst_RestService::anotherHoldersCodesLeaveTheOwnersNewDevice()
+{
+    Stand stand;
+    ServerLog log;
+    const QString phone = RestService::demoPhone();
+    const QString stranger = QStringLiteral("user 1001");
+    const QString owner = QStringLiteral("user 1000");
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(stand.sendCode(phone, QStringLiteral("stranger-%1").arg(i), stranger), 0);
+    QCOMPARE(stand.sendCode(phone, QStringLiteral("stranger-5"), stranger), kDailyLimit);
+
+    const qint64 heapBefore = liveHeapBytes();
+    const int linesBefore = log.lines().size();
+    const QString token = stand.clientToken(QStringLiteral("stranger-flood"), stranger);
+    QVERIFY(!token.isEmpty());
+    const int numbers = 100001;
+    int sent = 0;
+    for (int i = 0; i < numbers; ++i) {
+        const RestAnswer answer = stand.post(QStringLiteral("/user/account/sendPhoneVerifyCode"),
+            { { "phoneNum", QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')) },
+                { "status", 5 } },
+            token, stranger);
+        sent += codeOf(answer) == 0;
+    }
+    const int share = RestServiceConfig().smsNumbersADay / 2;
+    // The owner's number was one of the stranger's numbers already.
+    QCOMPARE(sent, share - 1);
+
+    // The owner's new device (no account signed in on it) signs in with its code, and gets one
+    // for a fresh number (a registration's).
+    const QString device = QStringLiteral("owner-new-device");
+    QCOMPARE(stand.sendCode(phone, device, owner), 0);
+    QVERIFY(!Stand::tokenOf(stand.smsSignIn(phone, stand.service.sentSmsCode(phone), device, owner))
+                 .isEmpty());
+    QCOMPARE(stand.sendCode(QStringLiteral("13712345678"), device, owner), 0);
+
+    // A code's line for each of the stranger's numbers, the first refusal, and no more.
+    const QStringList lines = log.lines().mid(linesBefore);
+    QVERIFY2(lines.size() <= share + 8, qPrintable(QString::number(lines.size())));
+    qint64 logged = 0;
+    for (const QString &line : lines)
+        logged += line.size();
+    QVERIFY2(logged < 64 * share, qPrintable(QString::number(logged)));
+    // Some hundred bytes a number kept, where the hundred thousand numbers took 29 MB.
+    const qint64 grown = liveHeapBytes() - heapBefore;
+    QVERIFY2(grown < 4 << 20, qPrintable(QString::number(grown)));
 }
 
 void tst_RestService::othersCodesAndGuessesLeaveTheOwnersCode_data()
