@@ -54,6 +54,9 @@ constexpr int kBuilders = 2;
 // How long the writing of pushes runs before it lets the requests that arrived meanwhile be
 // answered.
 constexpr qint64 kPushSliceMs = 5;
+// How long requests are handed out by turns before what else arrived is read: a new
+// connection's request joins the turns within this.
+constexpr qint64 kTurnSliceMs = 2;
 
 // The largest snapshot request answered on the connections' own thread: some 40 codes.
 constexpr size_t kQuickRequestBytes = 512;
@@ -409,6 +412,8 @@ void LocalServerCore::acceptConnections(LocalServer::Connection kind, QTcpServer
             [this](ServerConnection *c) { emit malformedFrameReceived(c->kind()); });
         connect(connection, &ServerConnection::closed, this, &LocalServerCore::onClosed);
         connect(connection, &ServerConnection::drained, this, &LocalServerCore::buildNext);
+        connect(connection, &ServerConnection::requestWaiting, this,
+            [this, holder](ServerConnection *c) { waitForTurn(c, holder); });
         connection->setTimeouts(m_idleTimeout, m_frameDeadline);
         if (kind == LocalServer::Connection::Subscribe) {
             auto target = std::make_shared<PushTarget>(++m_lastPushId, holder);
@@ -440,6 +445,7 @@ void LocalServerCore::onClosed(ServerConnection *connection)
     if (!m_connections.removeOne(connection))
         return;
     m_turns.closed(connection);
+    m_requestTurns.remove(connection);
     if (const std::shared_ptr<PushTarget> &target = connection->pushTarget()) {
         m_subscribers.remove(target->id);
         const quint64 id = target->id;
@@ -450,6 +456,34 @@ void LocalServerCore::onClosed(ServerConnection *connection)
     ConnectionBudget::process().release(connection->place());
     qCDebug(lcTrace) << nameOf(connection->kind()) << "client disconnected";
     emit clientDisconnected(connection->kind());
+}
+
+void LocalServerCore::waitForTurn(ServerConnection *connection, const QString &holder)
+{
+    m_requestTurns.add(connection, holder);
+    if (m_turnsPosted)
+        return;
+    m_turnsPosted = true;
+    QMetaObject::invokeMethod(this, &LocalServerCore::takeTurns, Qt::QueuedConnection);
+}
+
+void LocalServerCore::takeTurns()
+{
+    m_turnsPosted = false;
+    QElapsedTimer spent;
+    spent.start();
+    while (!m_requestTurns.isEmpty() && spent.elapsed() < kTurnSliceMs) {
+        ServerConnection *connection = m_requestTurns.take();
+        // Handing out a request may close the connection, which leaves the turns then.
+        const QString holder = m_turns.holderOf(connection);
+        if (connection->takeTurn())
+            m_requestTurns.add(connection, holder);
+    }
+    // The rest after whatever arrived meanwhile, a new connection's request among it.
+    if (!m_requestTurns.isEmpty() && !m_turnsPosted) {
+        m_turnsPosted = true;
+        QMetaObject::invokeMethod(this, &LocalServerCore::takeTurns, Qt::QueuedConnection);
+    }
 }
 
 void LocalServerCore::handlePacket(ServerConnection *connection, const tars::MapProtoLite &request)
@@ -519,7 +553,7 @@ void LocalServerCore::buildNext()
     while (m_building < kBuilders) {
         QList<ServerConnection *> waiting;
         for (ServerConnection *connection : qAsConst(m_connections)) {
-            if (connection->hasQueued() && !connection->isBuilding() && !connection->isBacklogged())
+            if (connection->hasQueued() && !connection->isBuilding() && !connection->isBehind())
                 waiting.append(connection);
         }
         ServerConnection *next = m_turns.next(waiting, m_building);

@@ -9,6 +9,7 @@
 #include "localserver/localserver.h"
 #include "localserver/refusallog.h"
 #include "localserver/refusalsummary.h"
+#include "localserver/requestturns.h"
 #include "localserver/serverconnection.h"
 
 #include <QElapsedTimer>
@@ -106,6 +107,12 @@ private:
     void onClosed(ServerConnection *connection);
     // Closes the connection of place, which a newcomer took.
     void closeForNewcomer(ConnectionBudget::Place place);
+    // connection of holder has a whole request waiting: it is handed out in the connection's
+    // turn (m_requestTurns).
+    void waitForTurn(ServerConnection *connection, const QString &holder);
+    // Hands out the waiting requests by turns for a slice of time, then lets what arrived
+    // meanwhile be read.
+    void takeTurns();
     void handlePacket(ServerConnection *connection, const tars::MapProtoLite &request);
     void answer(ServerConnection *connection, const tars::MapProtoLite &request);
     // The reply frame for request, with the failure status when failure is not 0; empty when
@@ -152,6 +159,9 @@ private:
     // Listeners of further ports, by connection.
     std::array<QList<QTcpServer *>, 4> m_extraServers;
     QList<ServerConnection *> m_connections;
+    // The connections with a request waiting to be handed out.
+    RequestTurns m_requestTurns;
+    bool m_turnsPosted = false;
     // Frees the market's worked-out days off this thread.
     BackgroundRelease m_release;
     // What they hold together.

@@ -141,10 +141,17 @@ void ServerConnection::releaseElsewhere(qint64 bytes)
         resumeLater();
 }
 
+bool ServerConnection::isBehind() const
+{
+    // A subscriber's pushes are the push thread's to hold back (PushTarget::behind).
+    return m_kind == LocalServer::Connection::Subscribe ? unsentBytes() >= kMaxUnsentBytes
+                                                        : unsentBytes() > 0;
+}
+
 bool ServerConnection::readingHeld() const
 {
     return m_queue.size() + m_elsewhere >= kMaxQueuedRequests || m_queuedBytes >= kMaxQueuedBytes
-        || isBacklogged() || m_waitingForMemory;
+        || isBehind() || m_waitingForMemory;
 }
 
 void ServerConnection::resumeReading()
@@ -187,8 +194,8 @@ void ServerConnection::onBytesWritten()
     m_lastHeard.start();
     reportHeld();
     notePending();
-    if (m_wasBacklogged && !isBacklogged()) {
-        m_wasBacklogged = false;
+    if (m_wasBehind && !isBehind()) {
+        m_wasBehind = false;
         resumeLater();
         emit drained(this);
     }
@@ -211,8 +218,8 @@ void ServerConnection::send(const QByteArray &bytes)
     if (!m_open)
         return;
     writeNow(m_socket, bytes);
-    if (isBacklogged())
-        m_wasBacklogged = true;
+    if (isBehind())
+        m_wasBehind = true;
     reportHeld();
     notePending();
 }
@@ -270,8 +277,8 @@ void ServerConnection::send(const QVector<QByteArray> &frames)
         const qint64 skip = i == first ? qint64(offset) : 0;
         m_socket->write(frame.constData() + skip, frame.size() - skip);
     }
-    if (isBacklogged())
-        m_wasBacklogged = true;
+    if (isBehind())
+        m_wasBehind = true;
     reportHeld();
     notePending();
 }
@@ -317,51 +324,93 @@ void ServerConnection::readFrames()
         return;
     if (m_socket->bytesAvailable() > 0)
         m_lastHeard.start();
-    int offset = 0;
-    bool completed = false;
     try {
-        for (;;) {
-            // Every length is checked before any byte of its frame is awaited, so the buffer
-            // never grows past one frame of the allowed size.
-            while (m_open && !readingHeld()
-                && m_buffer.size() - offset >= int(tars::kFrameHeaderLength)) {
-                const quint32 length = tars::checkedFrameLength(m_buffer.constData() + offset);
-                if (length > kMaxRequestLength)
-                    throw std::runtime_error(
-                        QStringLiteral("frame length %1 above the request limit of %2 bytes")
-                            .arg(length)
-                            .arg(kMaxRequestLength)
-                            .toStdString());
-                if (quint32(m_buffer.size() - offset) < length)
-                    break;
-                const QByteArray frame
-                    = QByteArray::fromRawData(m_buffer.constData() + offset, int(length));
-                offset += int(length);
-                completed = true;
-                tars::MapProtoLite packet;
-                packet.decode(frame, int(tars::kFrameHeaderLength));
-                emit packetReceived(this, packet);
-            }
-            if (!m_open || readingHeld() || m_socket->bytesAvailable() == 0)
-                break;
-            m_buffer.remove(0, offset);
-            offset = 0;
-            if (!readMore())
-                break;
-        }
+        fill();
     } catch (const std::exception &error) {
-        // A bad length or an undecodable packet: the rest of the stream cannot be trusted.
+        // A bad length: the rest of the stream cannot be trusted.
         reject(QString::fromUtf8(error.what()));
         return;
     }
+    finishReading(false);
+    if (mayTakeTurn())
+        emit requestWaiting(this);
+}
+
+bool ServerConnection::mayTakeTurn() const
+{
+    return m_open && !readingHeld() && wholeFrame() > 0;
+}
+
+quint32 ServerConnection::wholeFrame() const
+{
+    const int pending = m_buffer.size() - m_offset;
+    if (pending < int(tars::kFrameHeaderLength))
+        return 0;
+    const quint32 length = tars::checkedFrameLength(m_buffer.constData() + m_offset);
+    return length <= kMaxRequestLength && quint32(pending) >= length ? length : 0;
+}
+
+void ServerConnection::fill()
+{
+    for (;;) {
+        // Every length is checked before any byte of its frame is awaited, so the buffer never
+        // grows past one frame of the allowed size.
+        if (m_buffer.size() - m_offset >= int(tars::kFrameHeaderLength)) {
+            const quint32 length = tars::checkedFrameLength(m_buffer.constData() + m_offset);
+            if (length > kMaxRequestLength)
+                throw std::runtime_error(
+                    QStringLiteral("frame length %1 above the request limit of %2 bytes")
+                        .arg(length)
+                        .arg(kMaxRequestLength)
+                        .toStdString());
+            // A whole request waits for its turn; the rest stays in the system's buffer.
+            if (quint32(m_buffer.size() - m_offset) >= length)
+                return;
+        }
+        if (!m_open || readingHeld() || m_socket->bytesAvailable() == 0)
+            return;
+        m_buffer.remove(0, m_offset);
+        m_offset = 0;
+        if (!readMore())
+            return;
+    }
+}
+
+bool ServerConnection::takeTurn()
+{
+    if (!mayTakeTurn())
+        return false;
+    try {
+        const quint32 length = wholeFrame();
+        const QByteArray frame
+            = QByteArray::fromRawData(m_buffer.constData() + m_offset, int(length));
+        tars::MapProtoLite packet;
+        packet.decode(frame, int(tars::kFrameHeaderLength));
+        // Consumed before it is handed out: whatever its answer does to the connection.
+        m_offset += int(length);
+        emit packetReceived(this, packet);
+        if (!m_open)
+            return false;
+        fill();
+    } catch (const std::exception &error) {
+        // A bad length or an undecodable packet: the rest of the stream cannot be trusted.
+        reject(QString::fromUtf8(error.what()));
+        return false;
+    }
+    finishReading(true);
+    return mayTakeTurn();
+}
+
+void ServerConnection::finishReading(bool completed)
+{
     if (!m_open)
         return;
-    m_buffer.remove(0, offset);
     // The room a request took goes back once it is read: a connection holds no more between
     // its requests than one that never sent any, and no more than the frame under way needs.
-    if (m_buffer.isEmpty()) {
+    if (m_offset >= m_buffer.size()) {
         m_buffer.clear();
-    } else {
+        m_offset = 0;
+    } else if (m_offset == 0) {
         const qint64 underWay = m_buffer.size() >= int(tars::kFrameHeaderLength)
             ? qint64(tars::checkedFrameLength(m_buffer.constData()))
             : qint64(m_buffer.size());
@@ -372,10 +421,11 @@ void ServerConnection::readFrames()
     // A request read late because earlier ones were still waiting here is news as well.
     if (completed)
         m_lastHeard.start();
-    // Only the client's own slowness counts against a frame's deadline, not requests held here;
-    // a client that wants more room than the others leave it has the time a frame has.
-    const bool started
-        = !m_buffer.isEmpty() || (m_waitingForMemory && m_socket->bytesAvailable() > 0);
+    // Only the client's own slowness counts against a frame's deadline, not requests waiting
+    // here for their turn; a client that wants more room than the others leave it has the time
+    // a frame has.
+    const bool started = (m_buffer.size() > m_offset && wholeFrame() == 0)
+        || (m_waitingForMemory && m_socket->bytesAvailable() > 0);
     if (!started || (readingHeld() && !m_waitingForMemory))
         m_frameTimer->stop();
     else if (completed || !m_frameTimer->isActive())
@@ -419,6 +469,7 @@ void ServerConnection::onDisconnected()
     m_open = false;
     // Given back now, not when the object goes.
     m_buffer.clear();
+    m_offset = 0;
     m_queue.clear();
     m_elsewhere = 0;
     m_queuedBytes = 0;

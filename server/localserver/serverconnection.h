@@ -29,9 +29,10 @@ class RefusalLog;
 // does not make valid frames closes the connection, and so does a frame longer than any request
 // or left unfinished past its deadline, or a client silent for three of its heartbeat intervals.
 // What one client may make the server hold is bounded: its requests are read only while fewer
-// than kMaxQueuedRequests wait to be built and while it has taken all but kMaxUnsentBytes of
-// its replies; the rest waits in the system's buffers. What all of them hold together is
-// bounded too (ConnectionMemory), when one is given.
+// than kMaxQueuedRequests wait to be built and while it takes its replies (a subscriber, all but
+// kMaxUnsentBytes of its pushes); the rest waits in the system's buffers. A whole request is
+// handed out in the connection's turn (RequestTurns), one a turn. What all of them hold
+// together is bounded too (ConnectionMemory), when one is given.
 class ServerConnection : public QObject
 {
     Q_OBJECT
@@ -103,8 +104,14 @@ public:
 
     // Bytes sent that the client has not taken yet, beyond what the system buffers for it.
     qint64 unsentBytes() const;
-    // Whether the client has left so much unread that nothing more is built for it.
-    bool isBacklogged() const { return unsentBytes() >= kMaxUnsentBytes; }
+    // Whether the client is not taking its replies, so that nothing more is done for it until
+    // it does: replies beyond what the system buffers for it, or a subscriber's kMaxUnsentBytes
+    // of pushes.
+    bool isBehind() const;
+
+    // Hands out the request waiting (packetReceived); true when another waits that may be
+    // handed out in the connection's next turn.
+    bool takeTurn();
 
     void enqueue(Queued request);
     bool hasQueued() const { return !m_queue.isEmpty(); }
@@ -126,9 +133,21 @@ signals:
     void closed(Viroz::ServerConnection *connection);
     // The client took enough of its replies for more to be built.
     void drained(Viroz::ServerConnection *connection);
+    // A whole request waits to be handed out in the connection's turn (takeTurn()).
+    void requestWaiting(Viroz::ServerConnection *connection);
 
 private:
+    // Reads what has arrived up to a whole request, and says when one waits.
     void readFrames();
+    // Reads until a whole request waits, or while reading is not held and bytes have arrived;
+    // throws for a frame longer than any request.
+    void fill();
+    // The length of the whole request waiting at the front of the buffer; 0 when none is.
+    quint32 wholeFrame() const;
+    bool mayTakeTurn() const;
+    // Gives back the room of what was read and times the frame under way; completed: a request
+    // was handed out.
+    void finishReading(bool completed);
     // Reads what has arrived, as much as the buffer may take at once, within the connections'
     // memory; false when nothing was read.
     bool readMore();
@@ -149,6 +168,7 @@ private:
     RefusalLog *m_refusals;
     ConnectionMemory *m_memory = nullptr;
     QByteArray m_buffer;
+    int m_offset = 0; // of m_buffer, handed out already
     bool m_open = true;
     QString m_userNumber;
     std::shared_ptr<PushTarget> m_pushTarget;
@@ -158,7 +178,7 @@ private:
     bool m_building = false;
     bool m_resumePosted = false;
     bool m_waitingForMemory = false;
-    bool m_wasBacklogged = false;
+    bool m_wasBehind = false;
     QTimer *m_idleTimer;
     int m_idleTimeout = kDefaultIdleTimeout;
     QElapsedTimer m_lastHeard; // since the client last sent or took something

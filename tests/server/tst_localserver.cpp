@@ -1,3 +1,4 @@
+#include "common/neverreadingflood.h"
 #include "common/testcase.h"
 #include "core/chinatime.h"
 #include "core/deploymentsettings.h"
@@ -314,6 +315,8 @@ private slots:
     void closesStalledConnections_data();
     void closesStalledConnections();
     void holdsBackAClientThatNeverReads();
+    void answersANewConnectionBesideItsHoldersUnreadRequests_data();
+    void answersANewConnectionBesideItsHoldersUnreadRequests();
     void buildsForConnectionsInTurn();
     void answersOtherClientsListsThroughout_data();
     void answersOtherClientsListsThroughout();
@@ -1394,6 +1397,65 @@ void TestLocalServer::holdsBackAClientThatNeverReads()
     QVERIFY(!QTest::qWaitFor([&flood] { return flood.bytesToWrite() == 0; }, 2000));
     QVERIFY2(flooded() < requests / 4, qPrintable(QString::number(flooded())));
     QVERIFY(flood.isConnected());
+}
+
+void TestLocalServer::answersANewConnectionBesideItsHoldersUnreadRequests_data()
+{
+    QTest::addColumn<int>("codes"); // of each request
+    // Built by the builders, each reply some 170 kB.
+    QTest::newRow("snapshots of 2,000 codes") << 2000;
+    // Answered on the connections' own thread as they come.
+    QTest::newRow("quotes of one code") << 1;
+}
+
+// 200 connections of one machine user asking for quotes again and again, never reading a reply,
+// get nothing more done for them once a reply of theirs waits, and another connection of the
+// same user is answered at once: its request waits for one turn of each of the others at most.
+// (The 1 s goal is bench_server's heartbeatAmidUnreadQuotes; bounded here by what a machine
+// ten times slower needs.)
+void TestLocalServer::answersANewConnectionBesideItsHoldersUnreadRequests()
+{
+    QFETCH(int, codes);
+    QSignalSpy handled(m_server.get(), &LocalServer::requestHandled);
+    const auto flooded = [&handled] {
+        return std::count_if(handled.cbegin(), handled.cend(),
+            [](const QList<QVariant> &h) { return h.at(2).toString() == "getQuote"; });
+    };
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    QuoteReq quotes;
+    for (int i = 0; i < codes; ++i)
+        quotes.vSecCode.append(stocks.at(i % stocks.size())->code);
+    tars::MapProtoLite packet;
+    packet.setServantName(quotes.servantName());
+    packet.setFuncName(quotes.funcName());
+    packet.setRequestId(1);
+    packet.write(kReq, quotes);
+    // How long a reply is, to a client that reads it.
+    Client reader(port(Connection::Quote));
+    reader.sendRaw(packet.encode());
+    const qint64 reply = reader.nextFrame().size();
+    QVERIFY(reply > 0);
+
+    NeverReadingFlood flood(port(Connection::Quote), 200, packet.encode());
+    QCOMPARE(flood.connections(), 200);
+    // Each has had replies that it leaves unread, and sent more requests than were answered.
+    QTRY_VERIFY_WITH_TIMEOUT(flooded() >= flood.connections(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(flood.sent() > flooded() + 2 * flood.connections(), 120000);
+
+    for (int round = 0; round < 3; ++round) {
+        Client fresh(port(Connection::Source));
+        QVERIFY(fresh.isConnected());
+        QElapsedTimer timer;
+        timer.start();
+        fresh.sendHeartbeat();
+        QCOMPARE(fresh.nextFunction(), QStringLiteral("heartbeat"));
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    }
+    // Of each, the reply that backed up waits, and one whose build was under way then: nothing
+    // more was answered for it.
+    const qint64 unsent = m_server->unsentBytes(Connection::Quote);
+    QVERIFY2(unsent <= 2 * reply * flood.connections(),
+        qPrintable(QStringLiteral("%1 bytes unsent, %2 a reply").arg(unsent).arg(reply)));
 }
 
 void TestLocalServer::buildsForConnectionsInTurn()
