@@ -38,10 +38,10 @@
 #include "fixtures/boundedmemo.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/connectionbudget.h"
-#include "localserver/httpserver.h"
-#include "localserver/localserver.h"
-#include "localserver/restservice.h"
+#include "localserver/holders/connectionbudget.h"
+#include "localserver/httpserver/httpserver.h"
+#include "localserver/rest/restservice.h"
+#include "localserver/wire/localserver.h"
 #include "tars/mapprotolite.h"
 
 #include <QCoreApplication>
