@@ -9,6 +9,10 @@
 //    with a request head begun and never ended;
 //  - postAmidSignIns: a REST request on a new connection while four clients sign in with their
 //    password (a deliberately slow digest) one after the other;
+//  - heartbeatAmidUnreadQuotes: a heartbeat on a new source connection while 200 quote
+//    connections of the same machine user ask for a code's quote again and again (answered as
+//    they come, on the thread that answers heartbeats) and never read a reply; the goal: answered
+//    within 1 s, which the tests bound only by what a machine ten times slower needs;
 //  - keptAliveAnswer: a request on a kept-alive connection against the same request on a new
 //    connection each time, which takes the connection's set-up on top: a kept-alive answer that
 //    waited for the peer's delayed acknowledgement would take tens of milliseconds instead.
@@ -20,6 +24,7 @@
 //    bars on a fresh market against a stock's, which a composite's should cost about as much as:
 //    its levels come from its members' closes.
 
+#include "common/neverreadingflood.h"
 #include "common/signinrequest.h"
 #include "common/testkeys.h"
 #include "comparisonreporter.h"
@@ -29,13 +34,14 @@
 #include "domain/kline.h"
 #include "domain/pushmessage.h"
 #include "domain/quotesort.h"
+#include "domain/secquote.h"
 #include "fixtures/boundedmemo.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/connectionbudget.h"
-#include "localserver/httpserver.h"
-#include "localserver/localserver.h"
-#include "localserver/restservice.h"
+#include "localserver/holders/connectionbudget.h"
+#include "localserver/httpserver/httpserver.h"
+#include "localserver/rest/restservice.h"
+#include "localserver/wire/localserver.h"
 #include "tars/mapprotolite.h"
 
 #include <QCoreApplication>
@@ -211,6 +217,39 @@ void heartbeats(benchmark::State &state, bool amidPushes)
     }
     FrameClient client(server.port(Connection::Source));
     timeAsks(state, [&client] { return client.ask(Heartbeat()); });
+}
+
+void freshHeartbeats(benchmark::State &state, bool amidUnread)
+{
+    LocalServer server;
+    server.setFixedClock(tradingClock());
+    if (!server.start()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    QuoteReq quote;
+    quote.vSecCode.append(Fixtures::market().stocks().at(0)->code);
+    tars::MapProtoLite packet;
+    packet.setServantName(quote.servantName());
+    packet.setFuncName(quote.funcName());
+    packet.setRequestId(1);
+    packet.write(QStringLiteral("req"), quote);
+    // Of this process's machine user, as the heartbeats' connections are.
+    std::unique_ptr<NeverReadingFlood> flood;
+    if (amidUnread) {
+        flood = std::make_unique<NeverReadingFlood>(
+            server.port(Connection::Quote), 200, packet.encode());
+        // The flood under way before the heartbeats are timed.
+        QElapsedTimer waited;
+        waited.start();
+        while (flood->sent() < 2 * flood->connections() && waited.elapsed() < kWaitMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const quint16 port = server.port(Connection::Source);
+    timeAsks(state, [port] {
+        FrameClient client(port);
+        return client.ask(Heartbeat());
+    });
 }
 
 void rankings(benchmark::State &state, bool amidBars)
@@ -417,6 +456,7 @@ int main(int argc, char **argv)
     registerPair("rankingAmidBars", rankings);
     registerPair("answerAmidHeldConnections", answers);
     registerPair("postAmidSignIns", posts);
+    registerPair("heartbeatAmidUnreadQuotes", freshHeartbeats);
     registerPair("keptAliveAnswer", keptAlive);
     const QString stock = QStringLiteral("0101600000");
     for (const auto &[name, code] : { std::pair("indexBars", QStringLiteral("0005399300")),

@@ -13,7 +13,7 @@
 #include "comparisonreporter.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "model/rdquotesortdescadapter.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"

@@ -198,17 +198,22 @@ function(viroz_test_costs)
   endwhile()
 endfunction()
 
-# viroz_tests(LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp in the
-# calling folder. The tests run headless.
+# viroz_tests([FOLDER <name>] LIBS ...): one QtTest executable, and one ctest test, per tst_*.cpp
+# in the calling folder, named after the folder (or FOLDER, as "server/wire": the tests of a
+# library's folder keep the name of the tree they belong to). The tests run headless.
 function(viroz_tests)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(ARG_FOLDER)
+    set(folder ${ARG_FOLDER})
+  endif()
+  string(REPLACE "/" "_" prefix ${folder})
   viroz_usage_key(usage ${ARG_LIBS} viroz::testcommon Qt5::Test)
   get_property(pch_owner GLOBAL PROPERTY VIROZ_TEST_PCH_${usage})
   foreach(source ${tests})
     get_filename_component(base ${source} NAME_WE)
-    set(target ${folder}_${base})
+    set(target ${prefix}_${base})
     add_executable(${target} ${source})
     # One source each: a unity batch would only wrap it.
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)

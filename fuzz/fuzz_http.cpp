@@ -6,7 +6,7 @@
 // sanitizer report, a runaway allocation, a read that depends on how the bytes were cut) is a
 // finding.
 
-#include "localserver/httprequestreader.h"
+#include "localserver/http/httprequestreader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // anything else (a crash, a sanitizer report, a runaway allocation, deep recursion) is a
 // finding.
 
-#include "localserver/restbody.h"
+#include "localserver/rest/restbody.h"
 
 #include <cstddef>
 #include <cstdint>

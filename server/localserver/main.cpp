@@ -2,13 +2,13 @@
 // listening on loopback on the ports of the deployment settings.
 
 #include "core/deploymentsettings.h"
-#include "localserver/connectionbudget.h"
-#include "localserver/httpserver.h"
-#include "localserver/localserver.h"
+#include "localserver/holders/connectionbudget.h"
+#include "localserver/httpserver/httpserver.h"
+#include "localserver/log/serverlogging.h"
 #include "localserver/servedenvironments.h"
-#include "localserver/serverdata.h"
-#include "localserver/serverkeys.h"
-#include "localserver/serverlogging.h"
+#include "localserver/store/serverdata.h"
+#include "localserver/store/serverkeys.h"
+#include "localserver/wire/localserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "localserver/servedenvironments.h"
 
 #include "core/deploymentsettings.h"
-#include "localserver/httpserver.h"
+#include "localserver/httpserver/httpserver.h"
 
 namespace Viroz {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 
 #include <QList>
 #include <QString>

@@ -15,7 +15,7 @@
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/sidepanelfixtures.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "model/marketanalysisothermodel.h"
 #include "model/rdquotedata.h"
 #include "model/rdquoteplatesortmodel.h"

@@ -16,7 +16,7 @@
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/quotesortfixtures.h"
-#include "localserver/serverdata.h"
+#include "localserver/store/serverdata.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "model/rdquotedata.h"

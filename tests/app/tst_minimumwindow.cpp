@@ -13,7 +13,7 @@
 #include "core/constants.h"
 #include "core/marketclock.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/serverdata.h"
+#include "localserver/store/serverdata.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "model/rdquotedata.h"

@@ -5,7 +5,7 @@
 #include "common/testcase.h"
 #include "core/deploymentsettings.h"
 #include "core/globalapplication.h"
-#include "localserver/restservice.h"
+#include "localserver/rest/restservice.h"
 #include "login/logindialog.h"
 #include "login/sessiontesting.h"
 #include "network/msgcentermanager.h"

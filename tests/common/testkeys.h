@@ -3,7 +3,7 @@
 // The local server's key pair in the tests: made once per test process, as the shipped server
 // makes one per data folder (the repository holds no private key).
 
-#include "localserver/serverkeys.h"
+#include "localserver/store/serverkeys.h"
 
 namespace TestKeys {
 

@@ -6,7 +6,7 @@
 #include "cache/cachemanager.h"
 #include "common/testcase.h"
 #include "core/deploymentsettings.h"
-#include "localserver/restservice.h"
+#include "localserver/rest/restservice.h"
 #include "login/accountform.h"
 #include "login/authorizationview.h"
 #include "login/logindialog.h"

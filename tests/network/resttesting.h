@@ -8,7 +8,7 @@
 #include "common/testkeys.h"
 #include "core/event.h"
 #include "core/eventmanager.h"
-#include "localserver/httpserver.h"
+#include "localserver/httpserver/httpserver.h"
 #include "network/oauthmodel.h"
 #include "network/oauththread.h"
 #include "network/restclient.h"

@@ -7,8 +7,8 @@
 #include "domain/portfolio.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
-#include "localserver/localserver.h"
-#include "localserver/serverdata.h"
+#include "localserver/store/serverdata.h"
+#include "localserver/wire/localserver.h"
 #include "network/msgcentermanager.h"
 #include "tars/mapprotolite.h"
 

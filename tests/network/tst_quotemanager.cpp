@@ -5,7 +5,7 @@
 #include "domain/tick.h"
 #include "domain/trend.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "network/quotemanager.h"
 #include "network/utils.h"
 #include "tars/mapprotolite.h"

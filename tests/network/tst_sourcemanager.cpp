@@ -29,7 +29,7 @@
 #include "domain/unusualrecord.h"
 #include "domain/userinfo.h"
 #include "domain/widthindicator.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
 

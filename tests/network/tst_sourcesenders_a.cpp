@@ -25,8 +25,8 @@
 #include "domain/userinfo.h"
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
-#include "localserver/serverdata.h"
+#include "localserver/store/serverdata.h"
+#include "localserver/wire/localserver.h"
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
 

@@ -17,7 +17,7 @@
 #include "domain/widthindicator.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/signalfixtures.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "network/sourcemanager.h"
 #include "tars/mapprotolite.h"
 

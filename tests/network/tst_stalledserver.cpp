@@ -5,7 +5,7 @@
 #include "cache/cachemanager.h"
 #include "common/testcase.h"
 #include "domain/quotesort.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "network/msgcentermanager.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"

@@ -2,7 +2,7 @@
 
 #include "core/chinatime.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 
 #include <QDate>
 #include <QDateTime>

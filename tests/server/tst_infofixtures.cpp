@@ -7,7 +7,7 @@
 #include "fixtures/quotefixtures.h"
 #include "fixtures/searchfixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 
 #include <QJsonArray>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/sidepanelfixtures.h"
 #include "fixtures/strategysupport.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "server/exchangeclock.h"
 
 #include <QtTest>

@@ -11,8 +11,8 @@
 #include "fixtures/signalsupport.h"
 #include "fixtures/strategyfixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
-#include "localserver/restservice.h"
+#include "localserver/rest/restservice.h"
+#include "localserver/wire/localserver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

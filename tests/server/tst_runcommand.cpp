@@ -6,7 +6,7 @@
 #include "common/sourcedir.h"
 #include "common/testcase.h"
 #include "core/deploymentsettings.h"
-#include "localserver/serverkeys.h"
+#include "localserver/store/serverkeys.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "fixtures/quotefixtures.h"
 #include "fixtures/signalfixtures.h"
 #include "fixtures/signalsupport.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "server/liveheap.h"
 
 #include <QDateTime>

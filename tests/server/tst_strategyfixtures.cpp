@@ -4,7 +4,7 @@
 #include "fixtures/marketanalysisfixtures.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/strategyfixtures.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "server/exchangeclock.h"
 
 #include <QSet>

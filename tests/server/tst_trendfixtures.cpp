@@ -10,7 +10,7 @@
 #include "domain/trend.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "tars/mapprotolite.h"
 
 #include <QElapsedTimer>

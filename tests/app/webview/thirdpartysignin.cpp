@@ -10,7 +10,7 @@
 #include "common/testcase.h"
 #include "common/webpagetesting.h"
 #include "core/deploymentsettings.h"
-#include "localserver/restservice.h"
+#include "localserver/rest/restservice.h"
 #include "login/logindialog.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"

@@ -9,7 +9,7 @@
 #include "domain/secquote.h"
 #include "domain/trend.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "model/rdquotesortdescadapter.h"
 #include "model/secquoteadapter.h"
 #include "model/trendadapter.h"

@@ -10,7 +10,7 @@
 #include "fixtures/quotefixtures.h"
 #include "fixtures/signalsupport.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "network/quotemanager.h"
 #include "network/sourcemanager.h"
 #include "network/utils.h"

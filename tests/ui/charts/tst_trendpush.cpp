@@ -8,7 +8,7 @@
 #include "core/stockutil.h"
 #include "fixtures/quotefixtures.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "model/trendadapter.h"
 #include "trendtesting.h"
 #include "ui/charts/hoverpanel.h"

@@ -8,7 +8,7 @@
 #include "common/testcase.h"
 #include "core/marketclock.h"
 #include "core/optionalstockevent.h"
-#include "localserver/newstexts.h"
+#include "localserver/rest/newstexts.h"
 #include "model/rdquotedata.h"
 #include "network/newsrequest.h"
 #include "ui/detail/infodata.h"

@@ -23,8 +23,8 @@
 
 #include "fixtures/quotefixtures.h"
 #include "fixtures/sidepanelfixtures.h"
-#include "localserver/localserver.h"
-#include "localserver/restservice.h"
+#include "localserver/rest/restservice.h"
+#include "localserver/wire/localserver.h"
 #include "tars/basestream.h"
 #include <QCheckBox>
 #include <QMouseEvent>

@@ -11,7 +11,7 @@
 #include "domain/quotesort.h"
 #include "domain/trend.h"
 #include "fixtures/syntheticmarket.h"
-#include "localserver/restservice.h"
+#include "localserver/rest/restservice.h"
 #include "login/sessionstart.h"
 #include "login/sessiontesting.h"
 #include "network/msgcentermanager.h"

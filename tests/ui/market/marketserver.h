@@ -16,7 +16,7 @@
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
 
-#include "localserver/serverdata.h"
+#include "localserver/store/serverdata.h"
 
 #include <QDateTime>
 #include <QStandardItemModel>

@@ -7,7 +7,7 @@
 #include "common/runaside.h"
 #include "common/testcase.h"
 #include "fixtures/quotesortfixtures.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "network/subscribemanager.h"
 #include "ui/charts/chartview.h"
 #include "ui/charts/trendtesting.h"

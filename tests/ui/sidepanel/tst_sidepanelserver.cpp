@@ -10,7 +10,7 @@
 #include "domain/marketbreadth.h"
 #include "domain/quotesort.h"
 #include "fixtures/quotefixtures.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "model/klineadapter.h"
 #include "model/tickdescadapter.h"
 #include "sidepaneltesting.h"

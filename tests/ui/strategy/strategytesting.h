@@ -21,7 +21,7 @@
 #include "ui/strategy/masterstockspanel.h"
 #include "widgets/frozentable.h"
 
-#include "localserver/serverdata.h"
+#include "localserver/store/serverdata.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "common/desktopbrowser.h"
 #include "common/testcase.h"
 #include "common/webpagetesting.h"
-#include "localserver/newstexts.h"
+#include "localserver/rest/newstexts.h"
 #include "ui/detail/detailtesting.h"
 #include "ui/detail/infodata.h"
 #include "ui/detail/infodialog.h"

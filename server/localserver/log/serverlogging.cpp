@@ -1,0 +1,3 @@
+#include "localserver/log/serverlogging.h"
+
+Q_LOGGING_CATEGORY(lcLocalServer, "viroz.localserver")
