@@ -114,73 +114,84 @@ void RDQuoteData::rowUpdated(int row, const RDQuoteSortDescModel &before)
     }
 }
 
+namespace {
+
+QVariant figure(const QString &text)
+{
+    return text.isEmpty() ? TEXT_MISSING : text;
+}
+
+} // namespace
+
 QVariant RDQuoteData::shown(const RDQuoteSortDescModel &row, int field, int role) const
 {
     const CacheManager *cache = CacheManager::instance();
 
     switch (role) {
     case Qt::DisplayRole:
+        // A row whose figures have never come (listed from the stored codes while the server is
+        // out of reach) reads "--", as a figure not known yet does everywhere.
         switch (field) {
         case StockFieldName:
             return row.name;
         case StockFieldCode:
             return row.dtSecCode;
         case StockFieldNetVolume:
-            return row.netVolumeText;
+            return figure(row.netVolumeText);
         case StockFieldNetMoney:
-            return row.netMoneyText;
+            return figure(row.netMoneyText);
         case StockFieldChange:
-            return row.chgText;
+            return figure(row.chgText);
         case StockFieldNow:
-            return row.nowText;
+            return figure(row.nowText);
         case StockFieldDay5Change:
-            return row.day5ChgText;
+            return figure(row.day5ChgText);
         case StockFieldDay10Change:
-            return row.day10ChgText;
+            return figure(row.day10ChgText);
         case StockFieldDay20Change:
-            return row.day20ChgText;
+            return figure(row.day20ChgText);
         case StockFieldVolume:
-            return row.volumeText;
+            return figure(row.volumeText);
         case StockFieldCurVolume:
             // "--" before the first trade, as in every other list.
             return ListFormat::formatAmountZeroAsDash(double(row.curVolume));
         case StockFieldAmount:
-            return row.amountText;
+            return figure(row.amountText);
         case StockFieldCircValue:
-            return row.circValueText;
+            return figure(row.circValueText);
         case StockFieldTotalValue:
-            return row.totalValueText;
+            return figure(row.totalValueText);
         case StockFieldAmountRatio:
-            return row.amountRatioText;
+            return figure(row.amountRatioText);
         case StockFieldShortTrend:
             return QVariant::fromValue(row.shortTrendTag);
         case StockFieldLongTrend:
             return QVariant::fromValue(row.longTrendTag);
         case StockFieldSpeed:
         case StockFieldSpeed2:
-            return row.speedText;
+            return figure(row.speedText);
         case StockFieldLimitUpCount:
             return row.limitUpCount;
         case StockFieldTurnover:
-            return row.turnoverText;
+            return figure(row.turnoverText);
         case StockFieldSignal:
             return QVariant::fromValue(row.signalTag);
         case StockFieldChangeValue:
-            return row.chgValueText;
+            return figure(row.chgValueText);
         case StockFieldTurnoverZ:
-            return row.turnoverZText;
+            return figure(row.turnoverZText);
         case StockFieldVolumeRatio:
-            return row.volumeRatioText;
+            return figure(row.volumeRatioText);
         case StockFieldAmplitude:
-            return row.amplitudeText;
+            return figure(row.amplitudeText);
         case StockFieldCircValueZ:
-            return row.circValueZText;
+            return figure(row.circValueZText);
         case StockFieldSealAmount:
-            return row.sealAmountText;
+            return figure(row.sealAmountText);
         case StockFieldSealVolumeRatio:
-            return row.sealVolumeRatioText;
+            return figure(row.sealVolumeRatioText);
         case StockFieldSealRatio:
-            return row.sealRatioText;
+            return figure(row.sealRatioText);
         default:
             return QVariant();
         }

@@ -205,8 +205,11 @@ bool RowRepaintTableView::sectionStandsCut(const QHeaderView *header, const QRec
 bool RowRepaintTableView::blanksCutColumn() const
 {
     // Without a scroll bar nothing would bring the column into view: a blank would hide a
-    // figure that may stand whole but for the column's padding.
-    return !isRightToLeft() && horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+    // figure that may stand whole but for the column's padding. A table stepping by whole
+    // columns shows what is in view: its steps leave a column cut at the right edge at nearly
+    // every stop, and the last one shows the last column whole.
+    return !isRightToLeft() && horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        && !stepsByWholeColumns();
 }
 
 QRect RowRepaintTableView::cutColumnRect() const
@@ -233,15 +236,25 @@ QVector<int> RowRepaintTableView::wholeColumnStops() const
     int overlay = 0;
     for (int column = 0; column < overlaid && column < header->count(); ++column)
         overlay += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
-    QVector<int> stops;
+    QVector<int> lefts;
     for (int visual = 0; visual < header->count(); ++visual) {
         const int column = header->logicalIndex(visual);
         if (column < overlaid || header->isSectionHidden(column))
             continue;
-        const int stop = header->sectionPosition(column) - overlay;
-        if (stop >= 0 && (stops.isEmpty() || stop > stops.last()))
+        lefts.append(header->sectionPosition(column) - overlay);
+    }
+    return wholeColumnStops(lefts, horizontalScrollBar()->maximum());
+}
+
+QVector<int> RowRepaintTableView::wholeColumnStops(const QVector<int> &lefts, int maximum)
+{
+    QVector<int> stops;
+    for (const int stop : lefts) {
+        if (stop >= 0 && stop < maximum && (stops.isEmpty() || stop > stops.last()))
             stops.append(stop);
     }
+    if (maximum >= 0 && (stops.isEmpty() || maximum > stops.last()))
+        stops.append(maximum);
     return stops;
 }
 
@@ -258,41 +271,21 @@ int RowRepaintTableView::wholeColumnPosition(int position, int value, const QVec
     return position;
 }
 
-int RowRepaintTableView::wholeColumnMaximum(int maximum, const QVector<int> &stops)
-{
-    if (maximum <= 0)
-        return maximum;
-    const auto next = std::lower_bound(stops.begin(), stops.end(), maximum);
-    return next == stops.end() ? maximum : *next;
-}
-
 void RowRepaintTableView::updateGeometries()
 {
-    QScrollBar *bar = horizontalScrollBar();
-    const int value = bar->value();
     // Qt's pass may show or hide a scroll bar, which lays the view out again inside it.
     ++m_geometryDepth;
     QTableView::updateGeometries();
     --m_geometryDepth;
-    if (horizontalScrollMode() != ScrollPerPixel)
+    if (horizontalScrollMode() != ScrollPerPixel || m_geometryDepth > 0)
         return;
     const QVector<int> stops = wholeColumnStops();
     if (stops.isEmpty())
         return;
-    // Qt sets the range to end with the last column at the viewport's edge, which may leave a
-    // column half under the overlay; the range goes on to the next stop, past the columns'
-    // end. The value that range held is kept; one past the new range (a wider view scrolled to
-    // its end), which Qt cut back to its own end, goes to the range's end, a stop.
-    const int maximum = wholeColumnMaximum(bar->maximum(), stops);
-    if (maximum > bar->maximum())
-        bar->setMaximum(maximum);
-    if (value > bar->value())
-        bar->setValue(std::min(value, bar->maximum()));
     // A view narrowed or widened, or an overlay keeping more or fewer columns, may leave the
     // column beside the overlay half under it: the table goes back to the stop before, which
     // shows that column whole. The outermost pass does so, with the stops as they end up.
-    if (m_geometryDepth > 0)
-        return;
+    QScrollBar *bar = horizontalScrollBar();
     const QSize shape(viewport()->width(), overlaidColumnCount());
     if (shape != m_stopsShape && !stops.contains(bar->value())) {
         const auto after = std::upper_bound(stops.begin(), stops.end(), bar->value());

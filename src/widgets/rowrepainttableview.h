@@ -35,10 +35,12 @@ namespace Viroz {
 //
 // Where an overlay keeps the leading columns frozen over the viewport's left edge, the user's
 // sideways scrolling (wheel, scroll bar) goes by whole columns: it stops where a column's left edge
-// meets the overlay's right edge, and the range reaches the first such stop at or past the end.
-// No column then stands half under the overlay ("车" for "汽车"), and the last ones can be read
-// whole. There the wheel turned with Shift held scrolls sideways, over the overlay too (its
-// viewport handed over with takeWheelOf); Qt would page the rows instead.
+// meets the overlay's right edge, so that no column stands half under the overlay ("车" for
+// "汽车"), and last at the range's end, where the last column's right edge meets the viewport's
+// right edge: the last view shows as many whole columns as fit. Such a table paints what is in
+// view, a column cut at the right edge too. There the wheel turned with Shift held scrolls
+// sideways, over the overlay too (its viewport handed over with takeWheelOf); Qt would page the
+// rows instead.
 //
 // A repaint of cells scattered over the table (a frame of pushes) paints inside a region of
 // many rectangles, and the raster engine clips every fill and glyph outside the largest of them
@@ -77,16 +79,17 @@ public:
     // header, where that view leaves a cut column blank: the headers paint its ground only.
     static bool sectionStandsCut(const QHeaderView *header, const QRect &section);
 
-    // The scroll values where a column's left edge meets the overlay's right edge (the
-    // viewport's left edge where the overlay shows none), ascending; empty where the table does
-    // not step by whole columns.
+    // The scroll values where the user's sideways scrolling stops, ascending: where a column's
+    // left edge meets the overlay's right edge (the viewport's left edge where the overlay shows
+    // none), and last the range's end, where the last column's right edge meets the viewport's
+    // right edge. Empty where the table does not step by whole columns.
     QVector<int> wholeColumnStops() const;
+    // The same from the columns' left edges less the overlay's width (in their visual order) and
+    // the range's end: the edges inside the range, each once, then the end.
+    static QVector<int> wholeColumnStops(const QVector<int> &lefts, int maximum);
     // Where the user's scrolling from value towards position stops: the first of stops at or
     // past position in that direction; position itself where none lies beyond it.
     static int wholeColumnPosition(int position, int value, const QVector<int> &stops);
-    // The range's end that lets the last columns be read whole: the first of stops at or past
-    // maximum; maximum itself where none does (or nothing scrolls).
-    static int wholeColumnMaximum(int maximum, const QVector<int> &stops);
     // The cell painter that paints nothing outside the cell it is given, but where it clips
     // itself to unclippedRegion() first; null for none. Only while it paints every cell (no
     // delegate of a row or column of its own), in a table without grid lines or spans.
@@ -121,7 +124,8 @@ protected:
         const QVector<int> &roles = QVector<int>()) override;
 
 private:
-    // Whether a column cut at the right edge is left blank: the table scrolls sideways.
+    // Whether a column cut at the right edge is left blank: the table scrolls sideways, by
+    // pixels.
     bool blanksCutColumn() const;
     // Whether the viewport's background is one opaque colour, which paintEvent then fills in.
     void updateViewportOpacity();

@@ -88,6 +88,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace Viroz;
@@ -348,15 +349,25 @@ void checkDragonTigerDetail(LHBDetailView *detail)
 
 // Every text the shown quote tables of page paint, in their cells and column headers, that runs
 // past the right edge of its view: a column standing half in view there is left blank, so that
-// no figure is read cut mid-figure. Empty when none does.
+// no figure is read cut mid-figure; a table with frozen columns, which scrolls by whole columns,
+// paints what is in view of it, and only there may a text run past the edge. Empty when none
+// does.
 QStringList textsCutAtTheRight(QWidget *page)
 {
     QStringList cut;
     for (RowRepaintTableView *table : page->findChildren<RowRepaintTableView *>()) {
         if (!table->isVisible() || !table->model() || table->model()->rowCount() == 0)
             continue;
+        // Such a table has stops where its sideways scrolling ends.
+        const bool wholeColumns = !table->wholeColumnStops().isEmpty();
+        const int edgeColumn = table->columnAt(table->viewport()->width() - 1);
+        const int edgeColumnLeft = wholeColumns && edgeColumn >= 0
+            ? table->columnViewportPosition(edgeColumn)
+            : std::numeric_limits<int>::max();
         for (QWidget *area : { table->viewport(), table->horizontalHeader()->viewport() }) {
             for (const PaintedText &text : paintedTexts(area)) {
+                if (text.left >= edgeColumnLeft)
+                    continue;
                 if (text.right > area->width() + 0.5 && !text.text.trimmed().isEmpty())
                     cut << QStringLiteral("%1 \"%2\" ends at %3 of %4")
                                .arg(

@@ -73,6 +73,17 @@ struct Fixture
     RowsModel *model = nullptr;
 };
 
+// Pixels near colour in the rectangle [x0, x1) × [y0, y1) of the image.
+int pixelsNear(const QImage &image, int x0, int x1, int y0, int y1, const QColor &color)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            count += WidgetTest::near(image.pixel(x, y), color, 40) ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 class tst_FrozenTable : public Viroz::Test::TestCase
@@ -94,7 +105,11 @@ private slots:
     void scrollValueBesideFrozen();
     void wholeColumnPosition_data();
     void wholeColumnPosition();
+    void wholeColumnStops_data();
+    void wholeColumnStops();
     void userScrollingStopsAtWholeColumns();
+    void lastViewEndsAtTheLastColumn_data();
+    void lastViewEndsAtTheLastColumn();
     void shiftWheelScrollsSideways();
     void frozenColumnsWithRoom_data();
     void frozenColumnsWithRoom();
@@ -304,8 +319,29 @@ void tst_FrozenTable::wholeColumnPosition()
     QFETCH(int, value);
     QTEST(Viroz::RowRepaintTableView::wholeColumnPosition(position, value, { 0, 80, 200, 260 }),
         "expected");
-    QCOMPARE(Viroz::RowRepaintTableView::wholeColumnMaximum(230, { 0, 80, 200, 260 }), 260);
-    QCOMPARE(Viroz::RowRepaintTableView::wholeColumnMaximum(0, { 0, 80 }), 0);
+}
+
+void tst_FrozenTable::wholeColumnStops_data()
+{
+    QTest::addColumn<QVector<int>>("lefts"); // the columns' left edges less the overlay's width
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QVector<int>>("expected");
+    QTest::newRow("the end mid-column")
+        << QVector<int> { 0, 80, 160, 240, 320 } << 230 << QVector<int> { 0, 80, 160, 230 };
+    QTest::newRow("the end on a column's edge")
+        << QVector<int> { 0, 80, 160, 240 } << 160 << QVector<int> { 0, 80, 160 };
+    QTest::newRow("under the overlay, hidden, past the end")
+        << QVector<int> { -80, 0, 80, 80, 400 } << 100 << QVector<int> { 0, 80, 100 };
+    QTest::newRow("nothing scrolls") << QVector<int> { 0, 80 } << 0 << QVector<int> { 0 };
+}
+
+// The stops end at the range's end, where the last column's right edge meets the view's: none
+// lies past it.
+void tst_FrozenTable::wholeColumnStops()
+{
+    QFETCH(QVector<int>, lefts);
+    QFETCH(int, maximum);
+    QTEST(Viroz::RowRepaintTableView::wholeColumnStops(lefts, maximum), "expected");
 }
 
 namespace {
@@ -323,25 +359,26 @@ void turnWheel(FrozenTable &table, int notches)
 
 // The wheel and the scroll bar move the table by whole columns beside the frozen ones: a column
 // stands at the overlay's edge with its left edge, never half under the overlay, and the end of
-// the range shows the last column whole.
+// the range shows the last column whole at the view's right edge.
 void tst_FrozenTable::userScrollingStopsAtWholeColumns()
 {
     Fixture f(2);
     QVERIFY(QTest::qWaitForWindowExposed(&f.table));
     QScrollBar *bar = f.table.horizontalScrollBar();
     QCOMPARE(bar->value(), 0);
-    // Each turn brings in one column.
+    // Each turn brings in one column, the last turn the rest of the last one.
     for (int steps = 0; bar->value() < bar->maximum() && steps < 20; ++steps) {
         const int before = bar->value();
         turnWheel(f.table, -1);
-        QCOMPARE(bar->value(), before + 80);
+        QCOMPARE(bar->value(), std::min(before + 80, bar->maximum()));
     }
     QCOMPARE(bar->value(), bar->maximum());
     const QRect last = f.table.visualRect(f.model->index(0, 9));
-    QVERIFY2(last.left() >= 160 && last.right() < f.table.viewport()->width(),
-        qPrintable(QStringLiteral("%1 … %2").arg(last.left()).arg(last.right())));
+    QCOMPARE(last.right(), f.table.viewport()->width() - 1);
+    turnWheel(f.table, -1);
+    QCOMPARE(bar->value(), bar->maximum());
     turnWheel(f.table, 1);
-    QCOMPARE(bar->value(), bar->maximum() - 80);
+    QCOMPARE(bar->value(), (bar->maximum() - 1) / 80 * 80);
 
     // Dragging the bar's slider: the table follows by whole columns.
     bar->setValue(0);
@@ -388,6 +425,90 @@ void tst_FrozenTable::shiftWheelScrollsSideways()
         QVERIFY(rows->value() > 0);
         QCOMPARE(columns->value(), 80);
         QCOMPARE(f.table.frozenView()->verticalScrollBar()->value(), rows->value());
+    }
+}
+
+void tst_FrozenTable::lastViewEndsAtTheLastColumn_data()
+{
+    QTest::addColumn<int>("width"); // the table's
+    QTest::addColumn<int>("lastWidth"); // the last column's; the others are 80 wide
+    QTest::newRow("500, last 80") << 500 << 80;
+    QTest::newRow("500, last 140") << 500 << 140;
+    QTest::newRow("420, last 140") << 420 << 140;
+    QTest::newRow("333, last 80") << 333 << 80;
+    QTest::newRow("700, last 80") << 700 << 80;
+}
+
+// Shift and the wheel, as a user scrolls sideways, from the first view to the last: every stop
+// paints the column standing cut at the right edge, in the cells and the header, and the last
+// stop has the last column's right edge at the view's right edge, with as many columns beside
+// the overlay as fit; turned on, the wheel moves it no further.
+void tst_FrozenTable::lastViewEndsAtTheLastColumn()
+{
+    QFETCH(int, width);
+    QFETCH(int, lastWidth);
+    Fixture f(2);
+    f.table.setColumnWidth(9, lastWidth);
+    f.table.resize(width, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    QTRY_COMPARE(f.table.frozenColumnsShown(), 2);
+    QWidget *area = f.table.viewport();
+    QWidget *headerArea = f.table.horizontalHeader()->viewport();
+    QScrollBar *bar = f.table.horizontalScrollBar();
+    const int overlay = 160;
+    const int y = f.table.rowViewportPosition(2) + 10;
+    const QColor title(QStringLiteral("#d3d8df"));
+    const auto shiftWheel = [&] {
+        const QPoint at = area->rect().center();
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    };
+
+    QVector<int> seen { bar->value() };
+    for (int turns = 0; turns < 20; ++turns) {
+        QApplication::processEvents();
+        const int right = area->width();
+        const int cutColumn = f.table.columnAt(right - 1);
+        const int cutLeft = f.table.columnViewportPosition(cutColumn);
+        QVERIFY(cutColumn >= 2);
+        QCOMPARE(f.table.cutColumnRect(), QRect());
+        // The cut column's cells and its title, as far as they are in view.
+        const QImage cells = WidgetTest::grab(area);
+        QVERIFY2(WidgetTest::near(cells.pixel(right - 2, y), ColumnPainter::colorOf(cutColumn)),
+            qPrintable(QStringLiteral("column %1 at %2").arg(cutColumn).arg(bar->value())));
+        if (right - cutLeft >= 50) {
+            QVERIFY(pixelsNear(WidgetTest::grab(headerArea), cutLeft, right, 0,
+                        headerArea->height(), title)
+                > 0);
+        }
+        shiftWheel();
+        if (bar->value() == seen.last())
+            break;
+        QVERIFY(bar->value() > seen.last());
+        seen.append(bar->value());
+    }
+    QVERIFY2(seen.size() > 2, qPrintable(QString::number(seen.size())));
+    // The last stop is the range's end, and every stop before it a column's edge at the
+    // overlay's.
+    QCOMPARE(seen.last(), bar->maximum());
+    for (int i = 0; i + 1 < seen.size(); ++i) {
+        const int column = f.table.columnAt(overlay + seen.at(i) - bar->value());
+        QCOMPARE(f.table.columnViewportPosition(column) + bar->value() - seen.at(i), overlay);
+    }
+    const QRect last = f.table.visualRect(f.model->index(0, 9));
+    QCOMPARE(last.right(), area->width() - 1);
+    // Beside the overlay stand all the columns the room holds whole, and part of one more
+    // where they leave some over.
+    const int room = area->width() - overlay;
+    QVERIFY(room >= lastWidth);
+    const int whole = 1 + (room - lastWidth) / 80;
+    const bool partly = (room - lastWidth) % 80 > 0;
+    QCOMPARE(f.table.columnAt(overlay), partly ? 9 - whole : 10 - whole);
+    const QImage end = WidgetTest::grab(area);
+    for (int column = 9 - whole + 1; column <= 9; ++column) {
+        const int x = f.table.columnViewportPosition(column) + 3;
+        QVERIFY(WidgetTest::near(end.pixel(x, y), ColumnPainter::colorOf(column)));
     }
 }
 
@@ -557,12 +678,13 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     QVERIFY(overlay->viewport()->testAttribute(Qt::WA_OpaquePaintEvent));
 
     // A row announced as one range repaints that row in both tables, the overlay its frozen
-    // columns only, the table none of the column cut at its right edge; a row off screen
-    // repaints nothing.
+    // columns only, the table the rest of it, the column cut at its right edge too; a row off
+    // screen repaints nothing.
     f.model->rowChanged(45);
     f.model->rowChanged(3);
     QTRY_VERIFY_WITH_TIMEOUT(table.paints() > 0 && frozen.paints() > 0, 60000);
-    QCOMPARE(table.painted(), uncovered(rowRect(&f.table, 3)) - f.table.cutColumnRect());
+    QCOMPARE(f.table.cutColumnRect(), QRect());
+    QCOMPARE(table.painted(), uncovered(rowRect(&f.table, 3)));
     QCOMPARE(frozen.painted(), QRegion(QRect(0, overlay->rowViewportPosition(3), 160, 28)));
     QCOMPARE(f.table.rowCellsRect(45, 0, 9), QRect());
 
@@ -589,24 +711,11 @@ void tst_FrozenTable::changedRowRepaintsThatRowOnly()
     QCOMPARE(table.painted(), uncovered(f.table.viewport()->rect()));
 }
 
-namespace {
-
-// Pixels near colour in the rectangle [x0, x1) × [y0, y1) of the image.
-int pixelsNear(const QImage &image, int x0, int x1, int y0, int y1, const QColor &color)
-{
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x)
-            count += WidgetTest::near(image.pixel(x, y), color, 40) ? 1 : 0;
-    }
-    return count;
-}
-
-} // namespace
-
+// A table scrolling sideways by pixels (no columns frozen) leaves the column standing cut at its
+// right edge blank until it is scrolled in whole.
 void tst_FrozenTable::columnCutAtTheRightEdgeStaysBlank()
 {
-    Fixture f(2);
+    Fixture f(0);
     QVERIFY(QTest::qWaitForWindowExposed(&f.table));
     QApplication::processEvents();
     QWidget *area = f.table.viewport();

@@ -64,7 +64,7 @@ void AmountModel::draw(QPainter *painter, int from, int count)
 
     painter->setPen(IndexColors::neutral());
     const double labelLeft = originX + columnWidth + 2;
-    for (int i = 0; i < gridCount; ++i) {
+    for (int i = 0; i < gridCount && hasLevels(); ++i) {
         const double v = maxValue / (i + 1);
         QString text;
         if (v == 0)
@@ -87,7 +87,7 @@ void AmountModel::draw(QPainter *painter, int from, int count)
         unit = QStringLiteral("亿");
     else if (maxValue >= 10000)
         unit = QStringLiteral("万");
-    if (!unit.isEmpty())
+    if (!unit.isEmpty() && hasLevels())
         painter->drawText(QPointF(labelX(painter, unit, labelLeft), plot + 18), unit);
 
     const QPen solid(palette.grid, 1);

@@ -241,6 +241,8 @@ int BaseIndexModel::drawKLineFrame(QPainter *painter, const QString &title, int 
     clip.drawLine(painter, QLineF(left, 19, left, bottom));
     clip.drawLine(painter, QLineF(right, 19, right, bottom));
 
+    if (!hasLevels())
+        return titleWidth;
     // With no grid rows there is only the top label; its step is 0, not a division by zero.
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
     for (int i = 0; i <= gridCount; ++i) {

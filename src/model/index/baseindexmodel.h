@@ -53,6 +53,13 @@ public:
     void updateGridLayout();
 
     bool isRangeSet() const { return maxValue != UNSET_MAX_VALUE; }
+    // Whether the scale has levels to label: a range set that spans values. A pane whose data
+    // went (cleared to 0 … 0) or never came places no value, and its labels would read one
+    // figure, 0.00, at every level: it shows its frame alone.
+    bool hasLevels() const
+    {
+        return isRangeSet() && IndexScale(maxValue, minValue, 1.0).isDrawable();
+    }
     // trunc(gridCount × rowHeight): the pixel height over which maxValue … minValue map.
     int plotHeight() const;
     IndexScale scale() const { return IndexScale(maxValue, minValue, plotHeight()); }

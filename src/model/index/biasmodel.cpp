@@ -98,7 +98,7 @@ void BIASModel::draw(QPainter *painter, int from, int count)
     frameClip.drawLine(painter, QLineF(right, 19, right, bottom));
 
     const float step = gridCount > 0 ? float((maxValue - minValue) / gridCount) : 0.0f;
-    for (int j = 0; j <= gridCount; ++j) {
+    for (int j = 0; j <= gridCount && hasLevels(); ++j) {
         const double value = DisplayRules::scaleLevel(maxValue - double(float(j) * step));
         const int d = j == gridCount ? 2 : (j == 0 ? 20 : 12);
         painter->setPen(signColor(value));

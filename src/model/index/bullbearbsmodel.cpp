@@ -79,7 +79,9 @@ void BullBearBSModel::draw(QPainter *painter, int from, int count)
         const int d = j == 0 ? 20 : (j == gridCount ? 2 : 12);
         painter->setPen(IndexColors::neutral());
         const QString text = DisplayRules::scaleText(maxValue - double(float(j) * step));
-        painter->drawText(QPointF(labelX(painter, text, right + 5), j * rowHeight + 13 + d), text);
+        if (hasLevels())
+            painter->drawText(
+                QPointF(labelX(painter, text, right + 5), j * rowHeight + 13 + d), text);
         painter->setPen(j == 0 || j == gridCount ? solid : inner);
         const double y = top + j * rowHeight - 1;
         frameClip.drawLine(painter, QLineF(originX, y, right, y));

@@ -78,6 +78,8 @@ void LGTHoadStockModel::drawBorder(QPainter *painter)
     }
     painter->setPen(IndexColors::neutral());
     const int x = int(originX + columnWidth);
+    if (!hasLevels())
+        return;
     if (gridCount > 0) {
         const double step = (maxValue - minValue) / gridCount;
         const QString topText = DisplayRules::scaleText(maxValue / divisor);

@@ -170,7 +170,7 @@ void TrendIndexModel::drawScaleColumn(QPainter *painter, bool left)
         maxValue = 0;
         minValue = 0;
     }
-    if (gridCount < 1)
+    if (gridCount < 1 || !hasLevels())
         return;
     const ClipBounds clip = clipBounds(painter);
     const QFontMetricsF metrics(painter->font());

@@ -125,7 +125,7 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     painter->setPen(IndexColors::neutral());
     const double labelLeft = originX + columnWidth + 2;
     const double top64 = std::trunc(maxValue);
-    for (int k = 0; k < gridCount; ++k) {
+    for (int k = 0; k < gridCount && hasLevels(); ++k) {
         const double v = std::trunc(maxValue / (k + 1));
         QString text;
         if (v == 0)
@@ -143,7 +143,7 @@ void VolumnModel::draw(QPainter *painter, int from, int count)
     const QString unit = maxValue >= 100000000 ? QStringLiteral("亿")
         : maxValue >= 10000                    ? QStringLiteral("万")
                                                : QString();
-    if (!unit.isEmpty())
+    if (!unit.isEmpty() && hasLevels())
         painter->drawText(QPointF(labelX(painter, unit, labelLeft), top - 2 + plot), unit);
 
     const QPen solid(palette.grid, 1);

@@ -663,8 +663,13 @@ TrendPriceScale TrendView::computeScale(float *maxOut, float *minOut) const
             refPrice, trendHalfRangeWithRoom(half, scale.areaHeight / 2), numberRows);
         finish(double(refPrice) + r, float(2 * r / numberRows));
     };
-    if (minP <= 0 || maxP <= 0) {
+    // Without a range (nothing has traded yet: the call auction, before it) the range is the
+    // latest price's, the auction's indicative match, as a push of it would make it. It spans
+    // from this paint on, not from the next one: a chart must not show another scale for the
+    // same figures because it was painted again.
+    if (minP <= 0 || maxP <= 0)
         maxP = minP = nowPrice;
+    if (!(minP > 0) || !(maxP > 0)) {
         finish(refPrice, 0);
     } else if (minP > refPrice) {
         maxP = std::max(maxP, getMaxAvePrice());
@@ -907,8 +912,9 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
         _drawBorder(&painter, area);
 
     // The scale labels stand in the margins, the time labels under the plot. Without a
-    // security or a reference price there is no scale to label: the frame stands empty.
-    const bool scaled = !dtSecCode.isEmpty() || refPrice != 0;
+    // reference price (no security, or one whose figures have never come) there is no scale to
+    // label: the frame stands empty rather than read 0.00.
+    const bool scaled = refPrice > 0 && std::isfinite(refPrice);
     const bool margins = scaled && (area.left() < sideMargin || area.right() > plotRight());
     if (margins) {
         const double plotHeight = numberRows * rowHeight;
@@ -920,10 +926,10 @@ void TrendView::paintArea(QPainter &painter, const QRect &area, const QRect &dir
                 QString::number(refPrice, 'f', decimals));
             painter.drawText(QPointF(plotRight() + 5, middle + 5), QStringLiteral("0.00%"));
         }
-        // Before the day's first price the scale has no range: every row would repeat the
-        // reference price at 0.00%, so only the middle row is labelled.
-        if (step != 0)
-            _drawPrice(&painter, step, area);
+        // Every row is labelled, also before the day's first price, when the scale has no range
+        // and each row reads the reference price at 0.00%: a chart of the call auction shows
+        // the same scale whether or not a push has given it a range yet.
+        _drawPrice(&painter, step, area);
     }
     const int b = bottomBarHidden ? 0 : TrendMetrics::BUTTON_STRIP_HEIGHT;
     if (area.bottom() >= height() - b - TrendMetrics::TIME_AXIS_HEIGHT - 2)

@@ -53,6 +53,32 @@ const QColor kFallFlash(QStringLiteral("#122a1e"));
 constexpr int kPriceColumn = 2;
 constexpr int kChangeColumn = 3;
 
+// The figures of each listed security as last known, whichever watch list (the home page's or
+// the watch-list page's) received them: a list shown while the server is out of reach shows
+// them rather than empty cells. Kept for the codes the lists asked for only, and, past a few
+// full watch lists' worth, for those of the list writing only.
+constexpr int kKnownRowsLimit = 1000;
+
+QHash<QString, RDQuoteSortDescModel> &lastKnownRows()
+{
+    static QHash<QString, RDQuoteSortDescModel> rows;
+    return rows;
+}
+
+void rememberRow(const RDQuoteSortDescModel &row, const QSet<QString> &asked)
+{
+    QHash<QString, RDQuoteSortDescModel> &known = lastKnownRows();
+    known.insert(row.dtSecCode, row);
+    if (known.size() <= kKnownRowsLimit)
+        return;
+    for (auto it = known.begin(); it != known.end();) {
+        if (asked.contains(it.key()))
+            ++it;
+        else
+            it = known.erase(it);
+    }
+}
+
 struct Column
 {
     const char *title;
@@ -533,7 +559,14 @@ void MyStocksView::getSourceData(ulong winId, QString result)
         SourceManager::instance()->getQuoteportfiliResult(winId, result));
     if (!reply || !quoteModel())
         return;
-    applyRows(RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc));
+    const QList<RDQuoteSortDescModel> rows
+        = RDQuoteSortDescAdapter().getRDQuoteSortDescModelList(reply->vRDQuoteSortDesc);
+    const QSet<QString> asked(m_pushCodes.cbegin(), m_pushCodes.cend());
+    for (const RDQuoteSortDescModel &row : rows) {
+        if (asked.contains(row.dtSecCode))
+            rememberRow(row, asked);
+    }
+    applyRows(rows);
 }
 
 void MyStocksView::showLocalRows(const QStringList &codes, bool inOrder, bool chooseRow)
@@ -547,12 +580,17 @@ void MyStocksView::showLocalRows(const QStringList &codes, bool inOrder, bool ch
     QHash<QString, QString> names;
     for (const ProSecInfo &entry : CacheManager::instance()->getMyStockInfo().vProSecInfo)
         names.insert(entry.sDtSecCode, entry.sName);
+    // A row keeps the figures it shows; one not shown takes those last known of its security,
+    // and one never known its code and name alone (its figures read "--").
+    const QHash<QString, RDQuoteSortDescModel> &known = lastKnownRows();
     const auto rowOf = [&](const QString &code) {
         RDQuoteSortDescModel row = shown.value(code);
-        if (row.dtSecCode.isEmpty()) {
+        if (row.dtSecCode.isEmpty())
+            row = known.value(code);
+        if (row.dtSecCode.isEmpty())
             row.dtSecCode = code;
+        if (row.name.isEmpty())
             row.name = names.value(code);
-        }
         return row;
     };
     QList<RDQuoteSortDescModel> rows;
@@ -808,6 +846,9 @@ void MyStocksView::quotePushed(const SecQuote &quote)
     const RDQuoteSortDescModel before = shown;
     RDQuoteSortDescAdapter().getRDQuoteSortDescModel(shown, quote);
     model->rowUpdated(row, before);
+    // The list holds only codes it asked for.
+    if (lastKnownRows().contains(shown.dtSecCode) || lastKnownRows().size() < kKnownRowsLimit)
+        lastKnownRows().insert(shown.dtSecCode, shown);
     if (cents(shown.now) != cents(before.now))
         m_pTable->flushIndex(
             row, kPriceColumn, shown.now > before.now ? kRiseFlash : kFallFlash, kFlashMs);

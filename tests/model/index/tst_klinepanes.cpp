@@ -2,11 +2,14 @@
 #include "common/recordingpaintdevice.h"
 #include "common/testcase.h"
 #include "klinetestbars.h"
+#include "model/index/amountmodel.h"
 #include "model/index/antedistribution.h"
+#include "model/index/biasmodel.h"
 #include "model/index/boolmodel.h"
 #include "model/index/bullbearbsmodel.h"
 #include "model/index/indexpalette.h"
 #include "model/index/lgthoadstockmodel.h"
+#include "model/index/macdmodel.h"
 #include "model/index/mamodel.h"
 #include "model/index/quoteadaptddzmodel.h"
 #include "model/index/volumnmodel.h"
@@ -16,7 +19,9 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 using namespace Viroz;
 using namespace KlineTest;
@@ -103,6 +108,8 @@ private slots:
     void brokenRecordsDrawInsideThePane();
     void zeroLevelHasNoSign_data();
     void zeroLevelHasNoSign();
+    void clearedPaneLabelsNoLevel_data();
+    void clearedPaneLabelsNoLevel();
 
 private:
     QTemporaryDir m_home;
@@ -775,6 +782,60 @@ void tst_KlinePanes::zeroLevelHasNoSign()
         }
     }
     QCOMPARE(zeros, 1);
+}
+
+using PaneMaker = std::function<std::unique_ptr<KLineIndexModel>()>;
+Q_DECLARE_METATYPE(PaneMaker)
+
+void tst_KlinePanes::clearedPaneLabelsNoLevel_data()
+{
+    QTest::addColumn<PaneMaker>("make");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("volume") << PaneMaker([] { return std::make_unique<VolumnModel>(); })
+                            << QStringLiteral("成交量");
+    QTest::newRow("amount") << PaneMaker([] { return std::make_unique<AmountModel>(); })
+                            << QStringLiteral("成交额");
+    QTest::newRow("MACD") << PaneMaker([] { return std::make_unique<MACDModel>(); })
+                          << QStringLiteral("MACD");
+    QTest::newRow("BIAS") << PaneMaker([] { return std::make_unique<BIASModel>(); })
+                          << QStringLiteral("BIAS");
+}
+
+// A pane whose bars went (a box cleared for a security whose figures do not come, the server
+// being out of reach) keeps its frame and title, and labels no level of a 0 … 0 scale: no
+// column of 0.00 beside an empty pane.
+void tst_KlinePanes::clearedPaneLabelsNoLevel()
+{
+    QFETCH(PaneMaker, make);
+    QFETCH(QString, title);
+    const std::unique_ptr<KLineIndexModel> model = make();
+    layOut(*model, 200);
+    model->setSelectIndex(-1);
+    QVector<KlineDescModel> bars;
+    for (int i = 0; i < 40; ++i)
+        bars << bar(10 + i % 7, 11 + i % 7, 9 + i % 5, 10 + i % 3, 100000 + 5000 * i, 2000000 + i);
+    model->calculate(bars, 0, bars.size());
+    const auto scaleTexts = [&model](int count, QStringList *all) {
+        RecordingPaintDevice device(QSize(700, 200));
+        {
+            QPainter painter(&device);
+            model->draw(&painter, 0, count);
+        }
+        QStringList right;
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            *all << op.text;
+            if (op.point.x() >= model->originX + model->columnWidth)
+                right << op.text;
+        }
+        return right;
+    };
+    QStringList drawn;
+    QVERIFY(!scaleTexts(bars.size(), &drawn).isEmpty());
+    model->clearData();
+    drawn.clear();
+    const QStringList levels = scaleTexts(0, &drawn);
+    QVERIFY2(levels.isEmpty(), qPrintable(levels.join(QLatin1Char('|'))));
+    QVERIFY2(drawn.join(QString()).contains(title), qPrintable(drawn.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(tst_KlinePanes)

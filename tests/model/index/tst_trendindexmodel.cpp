@@ -141,8 +141,9 @@ void tst_TrendIndexModel::drawnLabels_data()
     QTest::newRow("-1200 … 300") << 300.0 << -1200.0 << QStringList { "300", "-450", "-1200" };
     QTest::newRow("-999 … 300") << 300.0 << -999.0
                                 << QStringList { "300.00", "-349.50", "-999.00" };
-    QTest::newRow("unset range reads 0")
-        << UNSET_MAX_VALUE << 0.0 << QStringList { "0.00", "0.00", "0.00" };
+    // A pane without data labels no level: a scale of 0 … 0 would read 0.00 at each.
+    QTest::newRow("unset range") << UNSET_MAX_VALUE << 0.0 << QStringList();
+    QTest::newRow("cleared range") << 0.0 << 0.0 << QStringList();
 }
 
 void tst_TrendIndexModel::drawnLabels()
@@ -166,6 +167,8 @@ void tst_TrendIndexModel::drawnLabels()
         (op.point.x() < 60 ? left : right).append(op.text);
     QCOMPARE(left, expected);
     QCOMPARE(right, expected);
+    if (expected.isEmpty())
+        return;
     // Each label in its sign colour; the right column starts at the right border.
     const RecordedOp top = device.texts().at(expected.size());
     QCOMPARE(top.point.x(), 540.0);

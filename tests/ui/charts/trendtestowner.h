@@ -100,6 +100,8 @@ public:
     int quotesLoaded = 0;
     int ticksLoaded = 0;
     int historyLoaded = 0;
+    // The last snapshot as the server sent it: what a push of the same moment carries.
+    SecQuote snapshot;
     TrendView *view;
 
 private:
@@ -137,6 +139,7 @@ private:
             std::unique_ptr<QuoteRsp> reply(hub->getQuoteResult(id, function));
             if (!reply || reply->vSecQuote.empty())
                 return;
+            snapshot = reply->vSecQuote.front();
             RDQuoteSortDescModel row;
             RDQuoteSortDescAdapter().getRDQuoteSortDescModel(row, reply->vSecQuote.front());
             view->setTrendBaseData(row);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Viroz;
@@ -520,29 +521,47 @@ void tst_TrendView::paintedLines()
 
 void tst_TrendView::emptyChartDrawsNoLine()
 {
+    // The scale's labels; false when a line other than the frame is drawn.
+    const auto labels = [](TrendView &view, QStringList *prices, QStringList *percents) {
+        RecordingPaintDevice device(view.size());
+        {
+            QPainter painter(&device);
+            view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        }
+        // Each label by itself: the bottom row's price and percentage share a base line.
+        for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
+            if (op.text.endsWith('%'))
+                *percents << op.text;
+            else if (op.point.x() < 60 && op.text.contains('.'))
+                *prices << op.text;
+        }
+        const QVector<RecordedOp> lines = device.ops(RecordedOp::Polyline);
+        return std::all_of(lines.begin(), lines.end(),
+            [](const RecordedOp &op) { return op.polygon.size() == 5; });
+    };
+    // Without a price the scale has no range: every row, the middle one and those above and
+    // below it, reads the reference and 0.00%.
     TrendView view;
     view.resize(800, 500);
+    view.setStockNameAndCode(QStringLiteral("测试"), QStringLiteral("0101600000"));
     view.setPreClose(10.0f);
-    RecordingPaintDevice device(view.size());
-    {
-        QPainter painter(&device);
-        view.render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    }
-    for (const RecordedOp &op : device.ops(RecordedOp::Polyline))
-        QVERIFY2(op.polygon.size() == 5, "only the frame is a polyline");
-    // Without a price the scale has no range: the middle row alone is labelled, with the
-    // reference and 0.00%, rather than every row repeating them.
     QStringList prices;
     QStringList percents;
-    // Each label by itself: the bottom row's price and percentage share a base line.
-    for (const RecordedOp &op : device.ops(RecordedOp::Text)) {
-        if (op.text.endsWith('%'))
-            percents << op.text;
-        else if (op.point.x() < 60 && op.text.contains('.'))
-            prices << op.text;
-    }
-    QCOMPARE(prices, QStringList { QStringLiteral("10.00") });
-    QCOMPARE(percents, QStringList { QStringLiteral("0.00%") });
+    QVERIFY2(labels(view, &prices, &percents), "only the frame is a polyline");
+    const int rows = TrendViewTesting(&view).numberRows();
+    QCOMPARE(prices, QStringList(QVector<QString>(rows + 1, QStringLiteral("10.00")).toList()));
+    QCOMPARE(percents, QStringList(QVector<QString>(rows + 1, QStringLiteral("0.00%")).toList()));
+
+    // Without a reference price (a security whose figures have never come) there is no scale:
+    // no row reads 0.00.
+    TrendView unknown;
+    unknown.resize(800, 500);
+    unknown.setStockNameAndCode(QStringLiteral("测试"), QStringLiteral("0101600000"));
+    prices.clear();
+    percents.clear();
+    QVERIFY2(labels(unknown, &prices, &percents), "only the frame is a polyline");
+    QCOMPARE(prices, QStringList());
+    QCOMPARE(percents, QStringList());
 }
 
 void tst_TrendView::sealedLineRunsInsideThePlot_data()

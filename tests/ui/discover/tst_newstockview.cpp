@@ -502,9 +502,9 @@ void tst_NewStockView::layout()
 }
 
 // At the smallest window's width the columns right of the frozen code and name scroll in whole:
-// a column the scroll brings wholly into view is painted afresh (not left blank where it stood
-// cut at the edge), and at the right end no column stands half under the frozen columns, the
-// subscription dates reading month, day and weekday.
+// the column standing cut at the right edge is painted as far as it is in view, and painted
+// afresh as the scroll brings it wholly in; at the right end the last column ends at the view's
+// right edge, the subscription dates reading month, day and weekday.
 void tst_NewStockView::everyColumnReadsWhole()
 {
     NewStockView page;
@@ -521,10 +521,12 @@ void tst_NewStockView::everyColumnReadsWhole()
         frozen += list->columnWidth(column);
     QCOMPARE(list->frozenView()->width(), frozen);
 
-    // The column cut at the right edge, scrolled wholly into view.
-    const QRect cut = list->cutColumnRect();
-    QVERIFY(!cut.isEmpty());
-    const int column = list->columnAt(cut.left());
+    // The column cut at the right edge, nothing of it left blank, scrolled wholly into view.
+    QCOMPARE(list->cutColumnRect(), QRect());
+    const int column = list->columnAt(area->width() - 1);
+    const QRect cut(list->columnViewportPosition(column), 0,
+        area->width() - list->columnViewportPosition(column), area->height());
+    QVERIFY(cut.left() > frozen && cut.left() + list->columnWidth(column) > area->width());
     PaintRegions painted(area);
     bar->setValue(bar->value() + cut.left() + list->columnWidth(column) - area->width());
     const QRect whole(
@@ -538,8 +540,7 @@ void tst_NewStockView::everyColumnReadsWhole()
     bar->setSliderDown(false);
     QCOMPARE(bar->value(), bar->maximum());
     const int last = list->model()->columnCount() - 1;
-    QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <= area->width());
-    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
+    QCOMPARE(list->columnViewportPosition(last) + list->columnWidth(last), area->width());
     const int date = 11; // 申购日期
     QVERIFY(list->columnViewportPosition(date) >= frozen);
     const QVector<RecordedOp> texts = PaintTesting::recordTexts(*area);
@@ -553,9 +554,9 @@ void tst_NewStockView::everyColumnReadsWhole()
                              .filePath(QStringLiteral("newstock-right-end.png"))));
 }
 
-// Turned by the wheel to its right end, then made wider (a larger window): the table ends at a
-// whole column still, rather than where Qt cut its range back to, with 顶格申购需配市值 standing
-// half under the frozen code and name.
+// Turned by the wheel to its right end, then made wider (a larger window): every stop on the way
+// has a column's left edge at the frozen code and name's right edge, none half under them, and
+// the end, before and after the widening, the last column's right edge at the view's.
 void tst_NewStockView::widerAtTheRightEndKeepsColumnsWhole()
 {
     NewStockView page;
@@ -568,23 +569,32 @@ void tst_NewStockView::widerAtTheRightEndKeepsColumnsWhole()
     QScrollBar *bar = list->horizontalScrollBar();
     // The columns' widths of the page, laid out.
     QCoreApplication::processEvents();
-    for (int turns = 0; bar->value() < bar->maximum() && turns < 30; ++turns) {
+    const auto turn = [area](int notches) {
         const QPoint at = area->rect().center();
-        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(-120, 0), Qt::NoButton,
-            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(120 * notches, 0),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(area, &wheel);
+    };
+    for (int turns = 0; bar->value() < bar->maximum() && turns < 30; ++turns) {
+        QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
+        turn(-1);
     }
     QCOMPARE(bar->value(), bar->maximum());
-    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
+    const int last = list->model()->columnCount() - 1;
+    QCOMPARE(list->columnViewportPosition(last) + list->columnWidth(last), area->width());
 
     page.resize(1118, 590);
     QCoreApplication::processEvents();
     QCOMPARE(list->width(), 1118);
-    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
-    // Still at the end: the last column reads whole.
+    // Still at the end: the last column reads whole, at the right edge.
     QCOMPARE(bar->value(), bar->maximum());
-    const int last = list->model()->columnCount() - 1;
-    QVERIFY(list->columnViewportPosition(last) + list->columnWidth(last) <= area->width());
+    QCOMPARE(list->columnViewportPosition(last) + list->columnWidth(last), area->width());
+    // A turn back: a column's left edge at the frozen columns' right edge.
+    turn(1);
+    QVERIFY(bar->value() < bar->maximum());
+    QVERIFY2(halfUnderFrozen(list).isEmpty(), qPrintable(halfUnderFrozen(list)));
+    turn(-1);
+    QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(page.grab().save(QDir(QCoreApplication::applicationDirPath())
                                  .filePath(QStringLiteral("newstock-wider-at-right-end.png"))));
 }

@@ -1081,6 +1081,8 @@ void tst_MyStocksView::editsShowWithoutTheServer()
     QVERIFY(waitForRows(5));
     RDQuoteData *model = m_view->quoteModel();
     const QString code = model->rows.at(2).dtSecCode;
+    const float price = model->rows.at(2).now;
+    QVERIFY(price > 0);
 
     m_session.fixture.tcp.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
@@ -1093,11 +1095,12 @@ void tst_MyStocksView::editsShowWithoutTheServer()
     addition->secCode = code;
     addition->secName = QStringLiteral("重新加入");
     QVERIFY(CacheManager::instance()->operateSelfStock(addition));
-    // Newest first: the stock added last heads the list, with the name the list keeps for it.
+    // Newest first: the stock added last heads the list, with its name and the figures last
+    // known of it.
     QTRY_COMPARE_WITH_TIMEOUT(model->rows.value(0).dtSecCode, code, 60000);
     QCOMPARE(model->rows.size(), 5);
     QVERIFY(!model->rows.at(0).name.isEmpty());
-    QCOMPARE(model->rows.at(0).now, 0.0f);
+    QCOMPARE(model->rows.at(0).now, price);
 
     // The server back, its answer fills the row in.
     QVERIFY(m_session.fixture.tcp.restart());
@@ -1116,19 +1119,47 @@ void tst_MyStocksView::storedListShowsWhereverItOpensWithoutTheServer()
     // A stock added on another page while the server is away.
     m_session.fixture.tcp.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!SourceManager::instance()->isConnected(), TIMEOUT);
-    const QString added = stock(12);
+    // One no list of these tests has shown: its figures were never known.
+    QVERIFY(Fixtures::market().stocks().size() > 251);
+    const QString added = stock(int(Fixtures::market().stocks().size()) - 1);
     QVERIFY(MyStockEdit::addStock(nullptr, QString(), added, QStringLiteral("别处加入")));
 
-    // A list opened for the first time shows it at once, with the rest of the stored list.
+    // A list opened for the first time shows it at once, with the rest of the stored list: each
+    // stock with the figures last known of it (in the list shown before), the one never known
+    // with "--" in every figure.
     {
         MyStocksView opened;
         connectRequests(&opened);
         opened.initSelfStock();
-        const QStringList codes = codesOfRows(opened.quoteModel());
+        RDQuoteData *model = opened.quoteModel();
+        const QStringList codes = codesOfRows(model);
         QCOMPARE(codes.size(), 6);
         QVERIFY(codes.contains(added));
-        QCOMPARE(opened.quoteModel()->rows.value(int(codes.indexOf(added))).name,
-            QStringLiteral("别处加入"));
+        const int addedRow = int(codes.indexOf(added));
+        QCOMPARE(model->rows.value(addedRow).name, QStringLiteral("别处加入"));
+        for (const RDQuoteSortDescModel &known : qAsConst(m_view->quoteModel()->rows)) {
+            if (known.dtSecCode == added)
+                continue;
+            const int row = int(codes.indexOf(known.dtSecCode));
+            QVERIFY(row >= 0);
+            QVERIFY(known.now > 0);
+            QCOMPARE(model->rows.at(row).now, known.now);
+            const RDQuoteData *before = m_view->quoteModel();
+            for (int column = 2; column < MyStocksView::kColumnCount; ++column) {
+                const QVariant shown = model->index(row, column).data();
+                if (shown.userType() == QMetaType::QString) {
+                    QCOMPARE(shown.toString(),
+                        before->index(before->getRowByCode(known.dtSecCode), column)
+                            .data()
+                            .toString());
+                }
+            }
+        }
+        for (int column = 2; column < MyStocksView::kColumnCount; ++column) {
+            const QVariant shown = model->index(addedRow, column).data();
+            if (shown.userType() == QMetaType::QString)
+                QCOMPARE(shown.toString(), QStringLiteral("--"));
+        }
     }
     // So does a group chosen meanwhile, and the whole list chosen again.
     m_view->groupButtons()->buttons().at(1)->click();
