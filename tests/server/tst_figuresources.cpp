@@ -7,6 +7,7 @@
 #include "fixtures/connectfixtures.h"
 #include "fixtures/fundamentals.h"
 #include "fixtures/ipofixtures.h"
+#include "fixtures/lhbfixtures.h"
 #include "fixtures/marginfixtures.h"
 #include "fixtures/marketanalysisfixtures.h"
 #include "fixtures/quotefixtures.h"
@@ -15,6 +16,7 @@
 #include "fixtures/signalsupport.h"
 #include "fixtures/strategyfixtures.h"
 #include "fixtures/trendmarks.h"
+#include "localserver/localserver.h"
 #include "server/exchangeclock.h"
 
 #include <QJsonArray>
@@ -442,7 +444,7 @@ const QVector<FieldSource> &fieldTable()
         { "IPO calendar peissuea, stockpe, industrypegg",
             "the issue's and the estimate's price over the prospectus's earnings, as the "
             "share's snapshots read them; the industry plate's snapshot at the close it was "
-            "priced on",
+            "priced on, or the latest one out",
             [](const MarketClock &clock) {
                 QStringList wrong;
                 IpoQuery query;
@@ -474,8 +476,11 @@ const QVector<FieldSource> &fieldTable()
                     for (const Security *plate : market().plates())
                         if (plate->plateSet == 101 && plate->name == share->industry)
                             industry = plate;
+                    // An issue still to be priced shows the latest close the clock has.
+                    const bool closed = clock.minutesElapsed >= 241 && !clock.trading();
                     MarketClock priced;
-                    priced.date = SyntheticMarket::previousTradingDay(purchase);
+                    priced.date = std::min(SyntheticMarket::previousTradingDay(purchase),
+                        closed ? clock.date : SyntheticMarket::previousTradingDay(clock.date));
                     priced.minutesElapsed = 241;
                     expect(wrong, share->code + QStringLiteral(" industry"),
                         row.value("industrypegg").toDouble(),
@@ -563,6 +568,483 @@ const QVector<FieldSource> &fieldTable()
     return table;
 }
 
+// --- The published figures: 龙虎榜, 融资融券, 陆股通, the IPO calendar and the limit-ups ---------
+
+// The trading day before the day of the market's moment (上日).
+int sessionBefore(const MarketClock &clock)
+{
+    return SyntheticMarket::previousTradingDay(
+        ChinaTime::dateNumber(ChinaTime::fromSecsSinceEpoch(clock.marketTime()).date()));
+}
+
+MarketClock closeOf(int date)
+{
+    MarketClock closed;
+    closed.date = date;
+    return closed;
+}
+
+int dateOf(const QString &text)
+{
+    return ChinaTime::dateNumber(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")));
+}
+
+// Every row of the IPO calendar at the clock, over as many pages as it takes.
+QVector<QJsonObject> ipoRows(const MarketClock &clock)
+{
+    IpoQuery query;
+    query.pageSize = 200;
+    QVector<QJsonObject> rows;
+    for (;; ++query.pageNo) {
+        const QJsonObject page = ipoCalendar(query, clock);
+        for (const QJsonValue &row : page.value(QStringLiteral("rows")).toArray())
+            rows.append(row.toObject());
+        if (query.pageNo >= page.value(QStringLiteral("pages")).toInt())
+            return rows;
+    }
+}
+
+double round2(double value)
+{
+    return std::round(value * 100) / 100;
+}
+
+// The IPO calendar's figures of a listed share at the clock, as its day bars give them as far as
+// the clock has them: its price the latest close, the first day's open and close, the limit-up
+// days from the first on (a day still trading counts while it stands at the limit), and the five
+// days to the close of the session before today's, from its issue price while it has fewer.
+QStringList ipoMismatches(const MarketClock &clock)
+{
+    QStringList wrong;
+    const int before = sessionBefore(clock);
+    for (const QJsonObject &row : ipoRows(clock)) {
+        const Security *share = market().security(row.value("securitycode").toString());
+        const QString code = share->code;
+        const double issue = row.value("issueprice").toDouble();
+        const QVector<KLineDesc> bars = dayBars(code, clock, 100);
+        const bool growth = share->board == Board::ChiNext || share->board == Board::Star;
+        const int lot = share->market == 1 ? 1000 : 500;
+        double price = 0, profit = 0, openGain = 0, closeGain = 0, gain = 0;
+        int limitUps = 0;
+        if (!bars.isEmpty()) {
+            price = bars.last().fClose;
+            double sold = bars.first().fClose;
+            if (growth) {
+                openGain = round2((bars.first().fOpen / issue - 1) * 100);
+                closeGain = round2((bars.first().fClose / issue - 1) * 100);
+            } else {
+                for (; limitUps < bars.size() && bars.at(limitUps).fLimitUp > 0
+                     && bars.at(limitUps).fClose >= bars.at(limitUps).fLimitUp - 1e-4;
+                     ++limitUps)
+                    sold = bars.at(limitUps).fClose;
+            }
+            profit = round2((sold - issue) * lot);
+            const QVector<KLineDesc> week = dayBars(code, closeOf(before), 6);
+            if (!week.isEmpty() && week.last().lDate == before)
+                gain = round2(
+                    (week.last().fClose / (week.size() == 6 ? week.first().fClose : issue) - 1)
+                    * 100);
+        }
+        const auto near2 = [&](const char *what, double shown, double source) {
+            if (std::abs(shown - source) > 0.011 + 1e-6 * std::abs(source))
+                wrong << QStringLiteral("%1 %2: %3, its bars %4")
+                             .arg(code, QLatin1String(what), text(shown), text(source));
+        };
+        near2("price", row.value("price").toString().toDouble(), price);
+        near2("profit", row.value("profit").toDouble(), profit);
+        near2("openGain", row.value("openGain").toDouble(), openGain);
+        near2("closeGain", row.value("closeGain").toDouble(), closeGain);
+        near2("gain", row.value("gain").toDouble(), gain);
+        near2("connecteddays", row.value("connecteddays").toInt(), limitUps);
+    }
+    return wrong;
+}
+
+// The trading days a reply of published figures names at the clock, newest last.
+QVector<int> topTenDays(const MarketClock &clock)
+{
+    GgtTradeDateReq request;
+    request.iCount = 2;
+    QVector<int> days;
+    for (const int date : ggtTradeDateReply(request, clock).vTradeDate)
+        days.append(date);
+    return days;
+}
+
+const QVector<FieldSource> &publishedTable()
+{
+    static const QVector<FieldSource> table = {
+        { "IPO calendar price, profit, connecteddays, openGain, closeGain, gain",
+            "the share's day bars as far as the clock has them; the five days to the close of "
+            "the session before today's",
+            &ipoMismatches },
+        { "getLHBStockListExt fNow, dZhangdiefu, dAmount, net buy; getLHBStockDetailExt "
+          "fExtra3, fExtra4, dTurnover",
+            "the listed day's bar (a three-day listing's amount its three bars'), its "
+            "departments' buys less sells",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                const QList<QString> dates = lhbHistoryDateReply(LHBHistoryDateReq(), clock).vDate;
+                if (dates.isEmpty())
+                    return QStringList { QStringLiteral("no list out") };
+                LHBStockListReq request;
+                request.sDate = dates.first();
+                const int date = dateOf(request.sDate);
+                for (const LHBStockListItem &item : lhbStockListReply(request, clock).vStockList) {
+                    const QVector<KLineDesc> bars = dayBars(item.sDtSecCode, closeOf(date), 3);
+                    const KLineDesc &bar = bars.last();
+                    const bool threeDays = item.eReasonType == E_LHB_REASON_THREE_DAYS;
+                    double amount = 0;
+                    for (int k = threeDays ? 0 : 2; k < 3; ++k)
+                        amount += double(bars.at(k).lAmount);
+                    const QString what = item.sDtSecCode + QLatin1Char(' ') + request.sDate;
+                    expect(wrong, what + QStringLiteral(" price"), item.fNow, bar.fClose);
+                    expect(wrong, what + QStringLiteral(" change"), 1 + item.dZhangdiefu,
+                        double(bar.fClose) / bar.fPreClose, 1e-6);
+                    expect(wrong, what + QStringLiteral(" amount"), item.dAmount, amount, 1e-6);
+                    expect(wrong, what + QStringLiteral(" net buy"), item.dNetBuyAmount,
+                        item.dExtra6 - item.dExtra7, 1e-9);
+                    LHBStockDetailExtReq detail;
+                    detail.sDate = request.sDate;
+                    detail.sDtSecCode = item.sDtSecCode;
+                    const LHBStockDetailExtRsp departments = lhbStockDetailReply(detail, clock);
+                    expect(wrong, what + QStringLiteral(" detail price"), departments.fExtra3,
+                        bar.fClose);
+                    expect(wrong, what + QStringLiteral(" detail change"), 1 + departments.fExtra4,
+                        double(bar.fClose) / bar.fPreClose, 1e-6);
+                    const LHBDepartmentTransInfo info
+                        = departments.mDepartmentTransInfo.value(item.eReasonType);
+                    expect(wrong, what + QStringLiteral(" detail amount"), info.dTurnover, amount,
+                        1e-6);
+                    double bought = 0;
+                    for (const LHBDepartmentItem &department : info.vBuyDepartment)
+                        bought += department.dBuyAmount;
+                    expect(wrong, what + QStringLiteral(" departments' buys"), item.dExtra6, bought,
+                        1e-9);
+                }
+                return wrong;
+            } },
+        { "融资融券 overview rzye, rqye, rzrqye; top lists rzrqye; a stock's qfqgj, chg",
+            "the margin stocks' own records of the newest day out, added up by exchange, the "
+            "ten largest of each board; the day's K-line bar",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                const QJsonObject overview = marginOverview(clock);
+                const QJsonObject newest
+                    = overview.value(QStringLiteral("ls")).toArray().first().toObject();
+                const int date = dateOf(newest.value("tradedate").toString());
+                double balances[2][2] = {};
+                QHash<int, QVector<std::pair<double, QString>>> boards; // by top list type
+                for (const Security *stock : market().stocks()) {
+                    if (!hasMarginData(*stock))
+                        continue;
+                    const QJsonObject day
+                        = marginStock(stock->code, 0, 1, clock).first().toObject();
+                    if (dateOf(day.value("tradedate").toString()) != date)
+                        wrong << stock->code + QStringLiteral(": another newest day");
+                    double *sums = balances[stock->market == 1 ? 0 : 1];
+                    sums[0] += day.value("rzye").toDouble();
+                    sums[1] += day.value("rqye").toDouble();
+                    const int type = stock->board == Board::Sme ? 2
+                        : stock->board == Board::ChiNext        ? 3
+                        : stock->board == Board::Star           ? 0
+                                                                : 1;
+                    boards[type].append({ day.value("rzrqye").toDouble(), stock->code });
+                    if (stock->code.endsWith(QLatin1Char('0'))) {
+                        const KLineDesc bar = dayBars(stock->code, closeOf(date), 1).last();
+                        expect(wrong, stock->code + QStringLiteral(" close"),
+                            day.value("qfqgj").toDouble(), bar.fClose);
+                        expect(wrong, stock->code + QStringLiteral(" change"),
+                            1 + day.value("chg").toDouble() / 100,
+                            double(bar.fClose) / bar.fPreClose, 1e-6);
+                    }
+                }
+                for (const auto &[key, exchange] :
+                    { std::pair { "sh", 0 }, std::pair { "sz", 1 } }) {
+                    const QJsonObject shown
+                        = overview.value(QLatin1String(key)).toArray().first().toObject();
+                    expect(wrong, QLatin1String(key) + QStringLiteral(" financing"),
+                        shown.value("rzye").toDouble(), balances[exchange][0], 1e-9);
+                    expect(wrong, QLatin1String(key) + QStringLiteral(" lending"),
+                        shown.value("rqye").toDouble(), balances[exchange][1], 1e-9);
+                    expect(wrong, QLatin1String(key) + QStringLiteral(" both"),
+                        shown.value("rzrqye").toDouble(),
+                        balances[exchange][0] + balances[exchange][1], 1e-9);
+                }
+                for (const int type : { 1, 2, 3 }) {
+                    QVector<std::pair<double, QString>> board = boards.value(type);
+                    std::stable_sort(board.begin(), board.end(),
+                        [](const auto &a, const auto &b) { return a.first > b.first; });
+                    const QJsonArray top = marginTop(type, clock);
+                    if (top.size() != std::min(10, int(board.size())))
+                        wrong << QStringLiteral("board %1: %2 in its top list")
+                                     .arg(type)
+                                     .arg(top.size());
+                    for (int k = 0; k < top.size() && k < board.size(); ++k) {
+                        const QJsonObject row = top.at(k).toObject();
+                        if (row.value("securitycode").toString() != board.at(k).second)
+                            wrong << QStringLiteral("board %1 #%2: %3, not %4")
+                                         .arg(type)
+                                         .arg(k + 1)
+                                         .arg(row.value("securitycode").toString(),
+                                             board.at(k).second);
+                        expect(wrong, board.at(k).second + QStringLiteral(" top balance"),
+                            row.value("rzrqye").toDouble(), board.at(k).first, 1e-9);
+                    }
+                }
+                return wrong;
+            } },
+        { "陆股通 getHSHKCapitalFlowKline, getSHZHCapitalFlowTrend",
+            "a closed day's flow its connect stocks' net buys (个股排名's 昨日净买入额 the "
+            "morning after); the day so far its newest minute flow",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                HSHKCapitalFlowKlineReq daily;
+                daily.iType = 4;
+                daily.iCount = 2;
+                const auto days = hshkCapitalFlowKlineReply(daily, clock).vCapitalFlowKline;
+                const auto minutes
+                    = shzhCapitalFlowTrendReply(SHZHCapitalFlowTrendReq(), clock).vFlowTrend;
+                for (const HSHKCapitalFlowKline &day : days) {
+                    const QString what = QString::number(day.iDate);
+                    if (day.iDate == clock.date && clock.minutesElapsed < 241) {
+                        const double sh = minutes.empty() ? 0 : minutes.back().fSHNetInflow;
+                        const double sz = minutes.empty() ? 0 : minutes.back().fSZNetInflow;
+                        expect(
+                            wrong, what + QStringLiteral(" Shanghai so far"), day.fSHNetInflow, sh);
+                        expect(
+                            wrong, what + QStringLiteral(" Shenzhen so far"), day.fSZNetInflow, sz);
+                        continue;
+                    }
+                    MarketClock morning;
+                    morning.date = SyntheticMarket::tradingDayAt(
+                        SyntheticMarket::tradingDaysSinceFirst(day.iDate) + 1);
+                    morning.minutesElapsed = 0;
+                    HSHKSortReq ranking;
+                    ranking.eSortSet = E_HSHK_SORT_ALL;
+                    double sums[2] = {};
+                    for (const HSHKSortDesc &row : hshkSortReply(ranking, morning).vSortDesc)
+                        sums[market().security(row.sDtSecCode)->market]
+                            += row.fLastOnlyAmount / 1e8;
+                    expect(
+                        wrong, what + QStringLiteral(" Shanghai"), day.fSHNetInflow, sums[1], 1e-4);
+                    expect(
+                        wrong, what + QStringLiteral(" Shenzhen"), day.fSZNetInflow, sums[0], 1e-4);
+                }
+                return wrong;
+            } },
+        { "陆股通 getHSHKPositionKline lHoldVolume; getHSHKSort lPosition, lLastOnlyVol, "
+          "fHoldStockCZ, fLastOnlyAmount",
+            "the holdings out at the clock, valued at the K-line close of the holding's day",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                HSHKSortReq ranking;
+                ranking.eSortSet = E_HSHK_SORT_ALL;
+                const QList<HSHKSortDesc> rows = hshkSortReply(ranking, clock).vSortDesc;
+                for (int i = 0; i < rows.size(); i += 10) {
+                    const HSHKSortDesc &row = rows.at(i);
+                    HSHKPositionKlineReq held;
+                    held.sDtSecCode = row.sDtSecCode;
+                    held.iCount = 4;
+                    // Its newest two days out: the newest of all is not out before the morning.
+                    QVector<HSHKPositionKline> out;
+                    for (const HSHKPositionKline &day :
+                        hshkPositionKlineReply(held, clock).vPositionKline)
+                        if (day.lHoldVolume > 0)
+                            out.append(day);
+                    if (out.size() < 2) {
+                        wrong << row.sDtSecCode + QStringLiteral(": no holdings out");
+                        continue;
+                    }
+                    const HSHKPositionKline &newest = out.last();
+                    const double close
+                        = dayBars(row.sDtSecCode, closeOf(newest.iDate), 1).constLast().fClose;
+                    const qint64 change = newest.lHoldVolume - out.at(out.size() - 2).lHoldVolume;
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" holding"),
+                        double(row.lPosition), double(newest.lHoldVolume));
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" holding's change"),
+                        double(row.lLastOnlyVol), double(change));
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" holding's value"),
+                        row.fHoldStockCZ, double(newest.lHoldVolume) * close, 1e-5);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" net buy"), row.fLastOnlyAmount,
+                        double(change) * close, 1e-5);
+                }
+                return wrong;
+            } },
+        { "十大成交股 fNowPrice, fChgRate, fJMoney, fBuyMoney, fSellMoney, lPosition",
+            "the day's K-line bar; the holding's change at its close; the connect's part of the "
+            "day's tape by side, the same each day, and the net buy beyond it; the holding out "
+            "with the table",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                QHash<QString, double> parts;
+                for (const int date : topTenDays(clock)) {
+                    GgtTopTenReq request;
+                    request.iDate = date;
+                    const GgtTopTenRsp tables = ggtTopTenReply(request, clock);
+                    for (const GgtTopTen &table : tables.mTopTen) {
+                        for (const GgtItem &item : table.vGgtItem) {
+                            const QString what
+                                = item.sDtSecCode + QLatin1Char(' ') + QString::number(date);
+                            const KLineDesc bar
+                                = dayBars(item.sDtSecCode, closeOf(date), 1).constLast();
+                            expect(
+                                wrong, what + QStringLiteral(" price"), item.fNowPrice, bar.fClose);
+                            expect(wrong, what + QStringLiteral(" change"), 1 + item.fChgRate / 100,
+                                double(bar.fClose) / bar.fPreClose, 1e-6);
+                            HSHKPositionKlineReq held;
+                            held.sDtSecCode = item.sDtSecCode;
+                            held.iDate = date;
+                            held.iCount = 2;
+                            MarketClock later = closeOf(SyntheticMarket::tradingDayAt(
+                                SyntheticMarket::tradingDaysSinceFirst(date) + 2));
+                            const auto holdings
+                                = hshkPositionKlineReply(held, later).vPositionKline;
+                            const double change = double(
+                                holdings.last().lHoldVolume - holdings.first().lHoldVolume);
+                            expect(wrong, what + QStringLiteral(" net buy"), item.fJMoney,
+                                change * bar.fClose, 1e-5);
+                            expect(wrong, what + QStringLiteral(" bought less sold"),
+                                double(item.fBuyMoney) - item.fSellMoney, item.fJMoney,
+                                1e-5 * item.fAllMoney / std::max(1.0f, std::abs(item.fJMoney)));
+                            expect(wrong, what + QStringLiteral(" holding shown"),
+                                double(item.lPosition), double(holdings.first().lHoldVolume));
+                            double atAsk = 0;
+                            double atBid = 0;
+                            for (const MinuteSides &minute :
+                                wholeDaySides(*market().security(item.sDtSecCode), date)) {
+                                atAsk += minute.sides.boughtAmount;
+                                atBid += minute.sides.soldAmount;
+                            }
+                            const double part
+                                = std::min(item.fBuyMoney / atAsk, item.fSellMoney / atBid);
+                            if (parts.contains(item.sDtSecCode))
+                                expect(wrong, what + QStringLiteral(" part of the tape"), part,
+                                    parts.value(item.sDtSecCode), 1e-4);
+                            parts.insert(item.sDtSecCode, part);
+                        }
+                    }
+                }
+                return wrong;
+            } },
+        { "涨停揭秘 firstLimitUpTime, lastLimitUpTime, openLimitNum",
+            "the day's tape so far, trade by trade, against the day's limit-up price",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                if (clock.inAuction())
+                    return wrong;
+                for (const Security *stock : market().stocks()) {
+                    const SecQuote quote = secQuote(*stock, clock);
+                    const LimitUpTimes times = limitUpTimes(*stock, clock.date, clock);
+                    if (quote.fHigh < quote.fLimitUp - 1e-4 && times.first < 0)
+                        continue;
+                    TickReq request;
+                    request.sDtSecCode = stock->code;
+                    request.iCount = 100000;
+                    QList<TickDesc> tape = tickReply(request, clock).vTickDesc;
+                    std::reverse(tape.begin(), tape.end());
+                    LimitUpTimes seen;
+                    bool sealed = false;
+                    for (const TickDesc &trade : tape) {
+                        const bool atLimit = trade.fPrice >= quote.fLimitUp - 1e-4;
+                        if (atLimit && !sealed) {
+                            seen.first = seen.first < 0 ? trade.iTime : seen.first;
+                            seen.last = trade.iTime;
+                        }
+                        seen.opened += !atLimit && sealed;
+                        sealed = atLimit;
+                    }
+                    if (times.first != seen.first || times.last != seen.last
+                        || times.opened != seen.opened)
+                        wrong << QStringLiteral("%1: %2-%3 opened %4, its tape %5-%6 opened %7")
+                                     .arg(stock->code)
+                                     .arg(times.first)
+                                     .arg(times.last)
+                                     .arg(times.opened)
+                                     .arg(seen.first)
+                                     .arg(seen.last)
+                                     .arg(seen.opened);
+                }
+                return wrong;
+            } },
+        { "getLimitSummary, getIndexLimitInfo 涨停, 跌停, 上涨, 下跌, 平盘, 总数, 平均涨幅, "
+          "成交额",
+            "each stock's K-line day bar as far as the clock has it",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                struct Counts
+                {
+                    int up = 0, down = 0, rising = 0, falling = 0, flat = 0, total = 0;
+                    double change = 0, amount = 0;
+                };
+                Counts all;
+                Counts byExchange[2];
+                for (const Security *stock : market().stocks()) {
+                    const QVector<KLineDesc> bars = dayBars(stock->code, clock, 2);
+                    if (bars.size() < 2)
+                        continue;
+                    const KLineDesc &bar = bars.last();
+                    for (Counts *counts : { &all, &byExchange[stock->market] }) {
+                        counts->up += bar.fClose >= bar.fLimitUp - 1e-4;
+                        counts->down += bar.fClose <= bar.fLimitDown + 1e-4;
+                        counts->rising += bar.fClose > bar.fPreClose;
+                        counts->falling += bar.fClose < bar.fPreClose;
+                        counts->flat += bar.fClose == bar.fPreClose;
+                        ++counts->total;
+                        counts->change += double(bar.fClose) / bar.fPreClose - 1;
+                        counts->amount += double(bar.lAmount);
+                    }
+                }
+                const LimitSummary summary
+                    = limitSummaryReply(LimitSummaryReq(), clock).stLimitSummary;
+                const std::pair<const char *, std::pair<double, double>> figures[] = {
+                    { "up", { summary.iExtra0, all.up } },
+                    { "down", { summary.iExtra1, all.down } },
+                    { "rising", { summary.iExtra2, all.rising } },
+                    { "falling", { summary.iExtra3, all.falling } },
+                    { "total", { summary.iExtra5, all.total } },
+                    { "average change", { summary.dExtra6, all.change / all.total } },
+                };
+                for (const auto &[what, values] : figures)
+                    expect(wrong, QLatin1String(what), values.first, values.second, 1e-5);
+                expect(wrong, QStringLiteral("amount"), summary.dExtra7, all.amount, 1e-6);
+                for (const IndexLimitInfo &info :
+                    indexLimitInfoReply(IndexLimitInfoReq(), clock).vIndexLimitInfo) {
+                    const Counts &counts = byExchange[market().security(info.sExtra3)->market];
+                    const LimitOverView &view = info.stLimitOverView;
+                    const std::pair<int, int> shown[]
+                        = { { view.iExtra0, counts.up }, { view.iExtra1, counts.down },
+                              { view.iExtra2, counts.rising }, { view.iExtra3, counts.falling },
+                              { view.iExtra4, counts.flat }, { view.iExtra5, counts.total } };
+                    for (const auto &[figure, source] : shown)
+                        if (figure != source)
+                            wrong << QStringLiteral("%1: %2, its bars %3")
+                                         .arg(info.sExtra3)
+                                         .arg(figure)
+                                         .arg(source);
+                }
+                return wrong;
+            } },
+        { "list rows' 封单额, 封成比, 封单比", "the snapshot's book at the limit",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const RDQuoteSortDesc &row : everyRowOf(1, clock)) {
+                    const SecQuote quote = snapshotOf(row.sDtSecCode, clock);
+                    const double seal = sealAmount(quote);
+                    expect(wrong, row.sDtSecCode + QStringLiteral(" seal"), row.fFDAmount, seal);
+                    if (seal != 0) {
+                        expect(wrong, row.sDtSecCode + QStringLiteral(" seal over amount"),
+                            row.fFCRatio, seal / row.fAmount);
+                        expect(wrong, row.sDtSecCode + QStringLiteral(" seal over float value"),
+                            row.fFDRatio, seal / row.fLTSZ);
+                    }
+                }
+                return wrong;
+            } },
+    };
+    return table;
+}
+
 } // namespace
 
 class TestFigureSources : public Viroz::Test::TestCase
@@ -572,6 +1054,10 @@ class TestFigureSources : public Viroz::Test::TestCase
 private slots:
     void fieldsComeFromTheirSources_data();
     void fieldsComeFromTheirSources();
+    void publishedFiguresComeFromTheirSources_data();
+    void publishedFiguresComeFromTheirSources();
+    void ipoFiguresAreOfTheirMoment_data();
+    void ipoFiguresAreOfTheirMoment();
     void oneEarningsRatioPerStockAndMoment_data();
     void oneEarningsRatioPerStockAndMoment();
     void earningsRatioMovesWithThePrice();
@@ -598,6 +1084,90 @@ void TestFigureSources::fieldsComeFromTheirSources()
     const QStringList wrong = fieldTable().at(line).mismatches(exchangeAt(time));
     if (QTest::currentTestFailed())
         return;
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+void TestFigureSources::publishedFiguresComeFromTheirSources_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QTime>("time");
+    for (int line = 0; line < publishedTable().size(); ++line) {
+        for (const QTime &time : kMoments)
+            QTest::addRow("%s ← %s, %s", publishedTable().at(line).field,
+                publishedTable().at(line).source, qPrintable(time.toString()))
+                << line << time;
+    }
+}
+
+// The figures of the replies published about a trading day (the dragon-tiger list, margin trading,
+// the connect, the IPO calendar, the limit-ups) and the one source each comes from.
+void TestFigureSources::publishedFiguresComeFromTheirSources()
+{
+    QFETCH(int, line);
+    QFETCH(QTime, time);
+    const QStringList wrong = publishedTable().at(line).mismatches(exchangeAt(time));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral("; "))));
+}
+
+void TestFigureSources::ipoFiguresAreOfTheirMoment_data()
+{
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("replay");
+    const auto china = [](int day, const QTime &time) {
+        return QDateTime(QDate(2026, 12, day), time, Qt::OffsetFromUTC, 8 * 3600);
+    };
+    // Tuesday 2026-12-15 is the listing day of three shares, a main board's among them.
+    QTest::newRow("listing day, 09:20, the call auction") << china(15, QTime(9, 20)) << false;
+    QTest::newRow("listing day, 09:26, the opening match") << china(15, QTime(9, 26)) << false;
+    QTest::newRow("listing day, 09:31") << china(15, QTime(9, 31)) << false;
+    QTest::newRow("listing day, 11:29:30") << china(15, QTime(11, 29, 30)) << false;
+    QTest::newRow("listing day, 11:31, lunch") << china(15, QTime(11, 31)) << false;
+    QTest::newRow("listing day, 20:00") << china(15, QTime(20, 0)) << false;
+    QTest::newRow("the day after, 09:31") << china(16, QTime(9, 31)) << false;
+    QTest::newRow("Saturday") << china(19, QTime(10, 0)) << false;
+    QTest::newRow("listing day replayed at night, 09:31") << china(15, QTime(23, 0)) << true;
+}
+
+// The IPO calendar shows no figure of a later moment: on its listing day a share has no price
+// before the opening match and then the day so far as its quotes show it, its first day's figures
+// as far as they have come, and no 上日5日涨幅, which ends with the session before today's.
+void TestFigureSources::ipoFiguresAreOfTheirMoment()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(bool, replay);
+    MarketClock clock = replay ? LocalServer::replayAt(now) : LocalServer::clockAt(now);
+    if (replay) {
+        // The replayed moment 09:31:00 of the day replayed, the listing day.
+        clock.date = 20261215;
+        clock.minutesElapsed = 2;
+        clock.tradingSecond = (9 * 60 + 31) * 60;
+        clock.wallTime = SignalSupport::chinaTime(clock.date, 9 * 60 + 31);
+    }
+    int listingToday = 0;
+    for (const QJsonObject &row : ipoRows(clock)) {
+        if (dateOf(row.value("listingdate").toString()) != 20261215)
+            continue;
+        ++listingToday;
+        const QString code = row.value("securitycode").toString();
+        const SecQuote quote = secQuote(*market().security(code), clock);
+        // Its price is its quote's latest trade, none before the opening match; no figure of
+        // its first day before that; no five days' change before a session of its own has ended.
+        const bool priced = !clock.inAuction()
+            && (clock.date > 20261215 || clock.trading() || clock.minutesElapsed > 0);
+        const QString what = code + QLatin1Char(' ') + now.toString();
+        QVERIFY2(
+            std::abs(row.value("price").toString().toDouble() - (priced ? double(quote.fNow) : 0.0))
+                < 0.006,
+            qPrintable(what));
+        QCOMPARE(row.value("gain").toDouble() == 0, sessionBefore(clock) < 20261215);
+        if (!priced)
+            for (const char *key : { "profit", "openGain", "closeGain" })
+                QCOMPARE(row.value(QLatin1String(key)).toDouble(), 0.0);
+    }
+    QVERIFY(listingToday >= 3);
+    const QStringList wrong = ipoMismatches(clock);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QStringLiteral("; "))));
 }
 

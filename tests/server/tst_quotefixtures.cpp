@@ -214,6 +214,8 @@ private slots:
     void dayFiguresAreThoseOfTheTape();
     void oneTurnoverPerMoment_data();
     void oneTurnoverPerMoment();
+    void bookMovesWithTheTrades_data();
+    void bookMovesWithTheTrades();
 };
 
 void TestQuoteFixtures::initTestCase()
@@ -1537,6 +1539,110 @@ void TestQuoteFixtures::oneTurnoverPerMoment()
                            .arg(double(bar.lVolumn) / (double(quote.fLTGB) * 10000))
                            .arg(double(bar.fHSL))));
     }
+}
+
+void TestQuoteFixtures::bookMovesWithTheTrades_data()
+{
+    QTest::addColumn<QTime>("minute");
+    QTest::newRow("10:30") << QTime(10, 30);
+    QTest::newRow("11:29, the morning's last minute") << QTime(11, 29);
+    QTest::newRow("14:10") << QTime(14, 10);
+}
+
+// The five-level book stands after the trades printed up to its moment: within a minute each trade
+// takes its lots from the side it met, a buy from the ask at its price and a sell from the bid at
+// its price, and leaves every other level as it was, so that the sizes and 委比 move trade by trade
+// with the tape. Every asker of a moment sees that book: the list row's 委比 is the snapshot's, and
+// the push of a trade carries the book of the snapshot at its second.
+void TestQuoteFixtures::bookMovesWithTheTrades()
+{
+    QFETCH(QTime, minute);
+    // The level of a side at a price, its lots; -1 where the side has none there.
+    const auto lotsAt = [](const QList<float> &prices, const QList<int32_t> &volumes, float price) {
+        const int level = int(prices.indexOf(price));
+        return level < 0 ? -1 : volumes.value(level, -1);
+    };
+    const QVector<const Security *> stocks = market().stocks();
+    int taken = 0;
+    int refilled = 0;
+    int trades = 0;
+    int ratioMoves = 0;
+    for (int i = 0; i < stocks.size(); i += 25) {
+        const QString &code = stocks.at(i)->code;
+        // The book as the minute before left it.
+        SecQuote before = snapshot(code, exchangeAt(minute.addSecs(-1)));
+        bool inMinute = false;
+        QHash<qint64, SecQuote> byVolume; // the snapshots after each trade
+        for (int second = 0; second < 60; ++second) {
+            const MarketClock clock = exchangeAt(minute.addSecs(second));
+            const SecQuote quote = snapshot(code, clock);
+            QCOMPARE(quoteSortRow(*stocks.at(i), clock).fWeiBi, bookRatio(quote));
+            if (quote.lVolumn == before.lVolumn) {
+                QCOMPARE(quote.vBuyVolumn, before.vBuyVolumn);
+                QCOMPARE(quote.vSellVolumn, before.vSellVolumn);
+                continue;
+            }
+            TickReq ticks;
+            ticks.sDtSecCode = code;
+            ticks.iCount = 1;
+            const TickDesc trade = ask<TickRsp>(ticks, clock).vTickDesc.value(0);
+            QCOMPARE(trade.lVolumn, quote.lVolumn - before.lVolumn);
+            byVolume.insert(quote.lVolumn, quote);
+            const bool twoSided = quote.vBuyPrice.value(0) > 0 && quote.vSellPrice.value(0) > 0
+                && before.vBuyPrice.value(0) > 0 && before.vSellPrice.value(0) > 0;
+            if (inMinute && twoSided) {
+                ++trades;
+                ratioMoves += bookRatio(quote) != bookRatio(before);
+                const bool bought = trade.eDirection == 0; // at the ask
+                // Each level the two books share: the one the trade met less its lots (or, once
+                // they are all gone, the orders queued behind them), every other as it was.
+                for (const bool asks : { true, false }) {
+                    const QList<float> &prices = asks ? quote.vSellPrice : quote.vBuyPrice;
+                    for (const float price : prices) {
+                        const int now
+                            = lotsAt(prices, asks ? quote.vSellVolumn : quote.vBuyVolumn, price);
+                        const int was = asks ? lotsAt(before.vSellPrice, before.vSellVolumn, price)
+                                             : lotsAt(before.vBuyPrice, before.vBuyVolumn, price);
+                        if (was < 0)
+                            continue;
+                        const QString where = QStringLiteral("%1 at %2, %3 %4")
+                                                  .arg(code, minute.addSecs(second).toString())
+                                                  .arg(asks ? "ask" : "bid")
+                                                  .arg(price);
+                        if (asks != bought || price != trade.fPrice) {
+                            QVERIFY2(now == was, qPrintable(where));
+                        } else if (was > trade.lVolumn) {
+                            QVERIFY2(now == was - trade.lVolumn, qPrintable(where));
+                            ++taken;
+                        } else {
+                            QVERIFY2(now > 0, qPrintable(where));
+                            ++refilled;
+                        }
+                    }
+                }
+            }
+            inMinute = true;
+            before = quote;
+        }
+        // The pushes of the minute's trades, each with the book of its own second.
+        const SecQuote last = snapshot(code, exchangeAt(minute.addSecs(59)));
+        const qint64 atStart = snapshot(code, exchangeAt(minute.addSecs(-1))).lVolumn;
+        QVERIFY(!byVolume.isEmpty());
+        for (const SecQuote &push : pushesFrom(last, exchangeAt(minute.addSecs(59)), atStart)) {
+            QVERIFY(byVolume.contains(push.lVolumn));
+            const SecQuote seen = byVolume.value(push.lVolumn);
+            QCOMPARE(push.vBuyPrice, seen.vBuyPrice);
+            QCOMPARE(push.vBuyVolumn, seen.vBuyVolumn);
+            QCOMPARE(push.vSellPrice, seen.vSellPrice);
+            QCOMPARE(push.vSellVolumn, seen.vSellVolumn);
+        }
+    }
+    // Most trades take from a level the book showed before them and move its 委比.
+    QVERIFY2(trades > 100, qPrintable(QString::number(trades)));
+    QVERIFY2(taken + refilled > trades / 3,
+        qPrintable(QStringLiteral("%1 + %2 of %3").arg(taken).arg(refilled).arg(trades)));
+    QVERIFY2(ratioMoves > trades * 9 / 10,
+        qPrintable(QStringLiteral("%1 of %2").arg(ratioMoves).arg(trades)));
 }
 
 QTEST_GUILESS_MAIN(TestQuoteFixtures)

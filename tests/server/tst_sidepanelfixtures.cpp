@@ -8,6 +8,7 @@
 #include "fixtures/quotesortfixtures.h"
 #include "fixtures/searchfixtures.h"
 #include "fixtures/sidepanelfixtures.h"
+#include "server/exchangeclock.h"
 
 #include <QTest>
 
@@ -48,6 +49,7 @@ private slots:
     void indicesAndPlatesSumTheirMembers_data();
     void indicesAndPlatesSumTheirMembers();
     void sealedStocks();
+    void sealQueueMovesWithTheTrades();
     void fundAndBondStandApart();
 };
 
@@ -170,6 +172,50 @@ void tst_SidePanelFixtures::sealedStocks()
         = market().stocks().first() == stock ? market().stocks().at(1) : market().stocks().first();
     if (sidePanelSealPoint(*open, clock.date) < 0)
         QVERIFY(secQuote(*open, clock).vSellPrice.first() > 0);
+}
+
+// A sealed stock's queue at its limit is the book's level there: each trade at the limit takes its
+// lots from it within a minute, and nothing moves it without a trade; the list row's 封单额 is what
+// it holds at the same moment.
+void tst_SidePanelFixtures::sealQueueMovesWithTheTrades()
+{
+    const QDate day(2020, 8, 13);
+    const int date = 20200813;
+    int trades = 0;
+    int sealed = 0;
+    for (const Security *stock : market().stocks()) {
+        const LimitSeal seal = market().sealOf(*stock, date);
+        if (seal.side == 0 || seal.fromIndex + 6 > 240 || seal.fromIndex == 120)
+            continue;
+        ++sealed;
+        const bool up = seal.side > 0;
+        // The minutes after the one it sealed in, second by second.
+        const QTime from
+            = QTime(9, 30).addSecs(60 * (seal.fromIndex + 1 + (seal.fromIndex >= 120 ? 89 : 0)));
+        SecQuote before;
+        for (int second = 0; second < 5 * 60; ++second) {
+            const MarketClock clock = exchangeAt(from.addSecs(second), day);
+            const SecQuote quote = secQuote(*stock, clock);
+            const QString what = stock->code + QLatin1Char(' ') + from.addSecs(second).toString();
+            QVERIFY2(quote.fNow == (up ? quote.fLimitUp : quote.fLimitDown), qPrintable(what));
+            const int queue = (up ? quote.vBuyVolumn : quote.vSellVolumn).value(0);
+            QVERIFY2(queue > 0, qPrintable(what));
+            const float amount = float(queue) * quote.fNow * 100.0f;
+            QCOMPARE(quoteSortRow(*stock, clock).fFDAmount, up ? amount : -amount);
+            const int was = (up ? before.vBuyVolumn : before.vSellVolumn).value(0);
+            const bool sameMinute = second % 60 != 0 && before.lVolumn > 0;
+            if (quote.lVolumn == before.lVolumn) {
+                QVERIFY2(queue == was || before.lVolumn == 0, qPrintable(what));
+            } else if (sameMinute) {
+                QVERIFY2(queue == std::max<qint64>(1, was - (quote.lVolumn - before.lVolumn)),
+                    qPrintable(what + QStringLiteral(": %1 after %2").arg(queue).arg(was)));
+                ++trades;
+            }
+            before = quote;
+        }
+    }
+    QVERIFY(sealed >= 3);
+    QVERIFY2(trades > 30, qPrintable(QString::number(trades)));
 }
 
 void tst_SidePanelFixtures::fundAndBondStandApart()

@@ -28,6 +28,27 @@ namespace {
 
 const QString kStock = QStringLiteral("0101600000");
 
+// The correlation of two series of one length: 1 when they move together, 0 when apart.
+double correlation(const QVector<double> &a, const QVector<double> &b)
+{
+    const int n = int(std::min(a.size(), b.size()));
+    double meanA = 0;
+    double meanB = 0;
+    for (int i = 0; i < n; ++i) {
+        meanA += a.at(i) / n;
+        meanB += b.at(i) / n;
+    }
+    double both = 0;
+    double onlyA = 0;
+    double onlyB = 0;
+    for (int i = 0; i < n; ++i) {
+        both += (a.at(i) - meanA) * (b.at(i) - meanB);
+        onlyA += (a.at(i) - meanA) * (a.at(i) - meanA);
+        onlyB += (b.at(i) - meanB) * (b.at(i) - meanB);
+    }
+    return onlyA > 0 && onlyB > 0 ? both / std::sqrt(onlyA * onlyB) : 0;
+}
+
 // Sends req through the registry the way the local server does and decodes the reply.
 template<typename Rsp, typename Req>
 Rsp ask(const FixtureRegistry &registry, const Req &req, const MarketClock &clock = {})
@@ -835,10 +856,13 @@ private slots:
     // figures read the same in 十大成交股, 个股排名, the holdings pane and the flows, and fit the
     // day's own trading. A net buy is the holding's change at the day's close, 买卖总额 holds it
     // and is no more than a part of the day's 成交额, and the top ten are the day's largest; their
-    // holding is the one out with them, the day before's.
+    // holding is the one out with them, the day before's. What the connect bought and sold is
+    // summed from the day's tape by side: every day the same part of a stock's trades at the ask
+    // and at the bid, and beyond that, on one side, what its holding moved by.
     void connectFiguresOfADayAgree()
     {
         QVector<double> netShares; // of the day's volume, every connect stock and day
+        QHash<QString, QVector<double>> parts; // of the tape's side, per stock and day
         for (const int date : SyntheticMarket::tradingDays(20261214, 22)) {
             const MarketClock morning {
                 SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(date) + 1), 0
@@ -937,6 +961,14 @@ private slots:
                             <= 1e-6 * item.fAllMoney + 1,
                         qPrintable(what));
                     QVERIFY2(item.fBuyMoney >= 0 && item.fSellMoney >= 0, qPrintable(what));
+                    double atAsk = 0;
+                    double atBid = 0;
+                    for (const MinuteSides &minute : wholeDaySides(stock, date)) {
+                        atAsk += minute.sides.boughtAmount;
+                        atBid += minute.sides.soldAmount;
+                    }
+                    parts[item.sDtSecCode].append(
+                        std::min(item.fBuyMoney / atAsk, item.fSellMoney / atBid));
                     QVERIFY2(item.fAllMoney >= std::abs(item.fJMoney), qPrintable(what));
                     QVERIFY2(
                         item.fAllMoney >= 0.01 * bar.amount && item.fAllMoney <= 0.6 * bar.amount,
@@ -950,6 +982,14 @@ private slots:
                         QVERIFY2(std::abs(row.fLastOnlyAmount) <= rows.last().fAllMoney,
                             qPrintable(day + QLatin1Char(' ') + row.sDtSecCode));
             }
+        }
+        for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+            const auto [least, most] = std::minmax_element(it.value().cbegin(), it.value().cend());
+            QVERIFY2(*least > 0.01 && *most < 0.2 && *most < *least * 1.0001,
+                qPrintable(QStringLiteral("%1: %2 to %3 of its trades")
+                               .arg(it.key())
+                               .arg(*least)
+                               .arg(*most)));
         }
         // Usually a few percent of the day's trading.
         std::sort(netShares.begin(), netShares.end());
@@ -974,12 +1014,14 @@ private slots:
         QTest::newRow("20:00") << QTime(20, 0) << 241;
     }
 
-    // The northbound minute flows at a moment of the day are the connect stocks' net buys of the
-    // day, each in the part its amount traded up to the minute (its minutes') is of the day's:
-    // nothing before the first minute has ended, the morning's over lunch, and at the close the
-    // day's flow, which the next day's history and 个股排名's 昨日净买入额 give. The day's record
-    // of the history, whose net inflow the preview shows and its quota left (剩余额度) comes from,
-    // is the curve's newest point at every moment.
+    // The northbound minute flows at a moment of the day are the connect stocks' net buys up to
+    // each minute point, each read from the stock's tape so far: the connect takes its part of
+    // every minute's buying at the ask and selling at the bid, so that the flow rises in a minute
+    // of buying and falls in one of selling across the connect stocks, and never shows the day's
+    // close before it comes. Nothing before the first minute has ended, the morning's over lunch,
+    // and at the close the day's flow, which the next day's history and 个股排名's 昨日净买入额
+    // give. The day's record of the history, whose net inflow the preview shows and its quota
+    // left (剩余额度) comes from, is the curve's newest point at every moment.
     void northboundMinutesFollowTheDaysTrading()
     {
         QFETCH(QTime, time);
@@ -989,58 +1031,66 @@ private slots:
             QDateTime(QDate(2026, 12, 14), time, Qt::OffsetFromUTC, 8 * 3600));
         QCOMPARE(clock.date, kDate);
 
-        // Each connect stock's day, from 个股排名 the next morning: its net buy of the day in
-        // shares, and its amount traded up to each minute point.
-        struct StockDay
-        {
-            int exchange = 0;
-            double netBuy = 0; // 亿 yuan
-            QVector<double> traded; // yuan, up to and including each point
-        };
-        static QVector<StockDay> stocks;
-        static double dayFlow[2] = {}; // 个股排名's 昨日净买入额 added up
+        // Each exchange's connect stocks, from 个股排名 the next morning: their net buys of the
+        // day added up, and what each minute point of their tapes bought less what it sold.
+        static double dayFlow[2] = {}; // 亿 yuan
+        static QVector<double> tapeNet[2]; // yuan, per minute point
         const MarketClock nextMorning {
             SyntheticMarket::tradingDayAt(SyntheticMarket::tradingDaysSinceFirst(kDate) + 1), 0
         };
-        if (stocks.isEmpty()) {
+        if (tapeNet[0].isEmpty()) {
             HSHKSortReq ranking;
             ranking.eSortSet = E_HSHK_SORT_ALL;
-            QVector<StockDay> ranked;
-            double flows[2] = {};
-            for (const HSHKSortDesc &row :
-                ask<HSHKSortRsp>(m_registry, ranking, nextMorning).vSortDesc) {
-                const Security &security = *market().security(row.sDtSecCode);
-                StockDay stock;
-                stock.exchange = security.market;
-                stock.netBuy = double(row.lLastOnlyVol) * market().day(security, kDate).close / 1e8;
-                double sum = 0;
-                for (const MinutePoint &point : market().minutes(security, kDate))
-                    stock.traded.append(sum += point.amount);
-                QCOMPARE(stock.traded.size(), 241);
-                QVERIFY(sum > 0);
-                ranked.append(stock);
-                flows[security.market] += row.fLastOnlyAmount / 1e8;
-            }
+            const QList<HSHKSortDesc> ranked
+                = ask<HSHKSortRsp>(m_registry, ranking, nextMorning).vSortDesc;
             QVERIFY(ranked.size() > 100);
-            stocks = ranked;
-            std::copy(std::begin(flows), std::end(flows), std::begin(dayFlow));
+            for (QVector<double> &net : tapeNet)
+                net.fill(0, 241);
+            for (const HSHKSortDesc &row : ranked) {
+                const Security &security = *market().security(row.sDtSecCode);
+                dayFlow[security.market] += row.fLastOnlyAmount / 1e8;
+                const QVector<MinuteSides> minutes = wholeDaySides(security, kDate);
+                QCOMPARE(minutes.size(), 241);
+                for (int i = 0; i < 241; ++i)
+                    tapeNet[security.market][i]
+                        += minutes.at(i).sides.boughtAmount - minutes.at(i).sides.soldAmount;
+            }
         }
 
         SHZHCapitalFlowTrendReq now;
         const auto minutes = ask<SHZHCapitalFlowTrendRsp>(m_registry, now, clock).vFlowTrend;
         QCOMPARE(int(minutes.size()), points);
-        double sums[2] = {};
+        // The same points as the day's whole curve has them after the close: none moves as
+        // the day goes on.
+        SHZHCapitalFlowHisReq whole;
+        whole.iDate = kDate;
+        const auto closed = ask<SHZHCapitalFlowTrendRsp>(m_registry, whole, nextMorning).vFlowTrend;
+        QCOMPARE(int(closed.size()), 241);
         for (int i = 0; i < points; ++i) {
             const SHZHCapitalFlowTrendInfo &minute = minutes.at(size_t(i));
             const int hhmm = minute.iExtra;
             QCOMPARE(hhmm / 100 * 60 + hhmm % 100, SyntheticMarket::minuteOfDay(i));
-            sums[0] = sums[1] = 0;
-            for (const StockDay &stock : qAsConst(stocks))
-                sums[stock.exchange] += stock.netBuy * stock.traded.at(i) / stock.traded.last();
-            for (const auto &[flow, sum] : { std::pair { minute.fSHNetInflow, sums[1] },
-                     std::pair { minute.fSZNetInflow, sums[0] } })
-                QVERIFY2(std::abs(flow - sum) < 1e-4 + 1e-5 * std::abs(sum),
-                    qPrintable(QStringLiteral("%1: %2 against %3").arg(hhmm).arg(flow).arg(sum)));
+            QCOMPARE(minute.fSHNetInflow, closed.at(size_t(i)).fSHNetInflow);
+            QCOMPARE(minute.fSZNetInflow, closed.at(size_t(i)).fSZNetInflow);
+        }
+        // Each exchange's steps follow its connect stocks' buying and selling minute by minute:
+        // the flow's change and the tapes' net buying of the minutes so far go together.
+        if (points >= 61) {
+            for (const int exchange : { 0, 1 }) {
+                QVector<double> steps;
+                QVector<double> tape;
+                for (int i = 1; i < points; ++i) {
+                    const auto flowAt = [&](int k) {
+                        const SHZHCapitalFlowTrendInfo &p = minutes.at(size_t(k));
+                        return double(exchange == 1 ? p.fSHNetInflow : p.fSZNetInflow);
+                    };
+                    steps.append(flowAt(i) - flowAt(i - 1));
+                    tape.append(tapeNet[exchange].at(i));
+                }
+                const double together = correlation(steps, tape);
+                QVERIFY2(together > 0.3,
+                    qPrintable(QStringLiteral("exchange %1: %2").arg(exchange).arg(together)));
+            }
         }
 
         HSHKCapitalFlowKlineReq daily;

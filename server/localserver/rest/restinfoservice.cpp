@@ -112,6 +112,20 @@ NewsTexts::MarketPhase phaseAt(qint64 moment)
     return clock.minutesElapsed < 241 ? MarketPhase::Lunch : MarketPhase::Closed;
 }
 
+// Another stock of the industry plate of first, drawn by the slot: a rolling item names two
+// stocks of one plate. Null for an industry of one stock.
+const Fixtures::Security *plateFellow(const Fixtures::Security &first, qint64 slot)
+{
+    for (const Fixtures::Security *plate : market().plates()) {
+        if (plate->plateSet != 101 || plate->name != first.industry)
+            continue;
+        QVector<const Fixtures::Security *> others = market().plateMembers(plate->code);
+        others.removeOne(&first);
+        return others.isEmpty() ? nullptr : others.at(int((slot * 7 + 3) % others.size()));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // The newest item is as old as the market the server plays, by the moment everything else is
@@ -187,7 +201,9 @@ RestAnswer RestService::rollNews(const QJsonObject &body, const Fixtures::Market
         if (important && !recommended)
             continue;
         const Fixtures::Security *first = stocks.at(int(slot % stocks.size()));
-        const Fixtures::Security *second = stocks.at(int((slot * 7 + 3) % stocks.size()));
+        const Fixtures::Security *second = plateFellow(*first, slot);
+        if (!second)
+            continue;
         const QJsonArray named { QJsonObject { { QStringLiteral("secuCode"), first->code },
                                      { QStringLiteral("secuAbbr"), first->name } },
             QJsonObject { { QStringLiteral("secuCode"), second->code },

@@ -10,6 +10,7 @@
 #include "fixtures/connectfixtures.h"
 #include "fixtures/publishing.h"
 #include "fixtures/signalsupport.h"
+#include "fixtures/stockreview.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/rest/newstexts.h"
 #include "localserver/rest/restservice.h"
@@ -196,22 +197,88 @@ QString advisorHome(const Fixtures::MarketClock &clock)
             .arg(viewDateText(day), rows, sessionReview(day)));
 }
 
+// Yuan in 万元 or, from a hundred million on, in 亿元, two decimals.
+QString amountFigure(double yuan)
+{
+    const double value = std::abs(yuan);
+    return value >= 1e8 ? QString::number(value / 1e8, 'f', 2) + QStringLiteral("亿元")
+                        : QString::number(value / 1e4, 'f', 2) + QStringLiteral("万元");
+}
+
+// The advice's reading of the session before its day, in the figures the stock's quotes, bars and
+// list row show of it: its trend against the medium-term average, its volume, its main-force
+// money; and the advice that follows from them.
+struct Reading
+{
+    QString view;
+    QString advice;
+};
+
+Reading readingOf(const Fixtures::Security &security, int day)
+{
+    const Fixtures::StockReview review
+        = Fixtures::stockReview(security, Fixtures::SyntheticMarket::previousTradingDay(day));
+    const bool yesterday = Fixtures::SignalSupport::toDate(review.date).addDays(1)
+        == Fixtures::SignalSupport::toDate(day);
+    const QString cautious
+        = QStringLiteral("短线以观望为主，已持有者注意控制仓位，跌破前期低点应及时止损；"
+                         "未持有者宜等待企稳信号，单只个股仓位不宜超过两成。");
+    if (review.close <= 0)
+        return { QStringLiteral("公司新近上市，尚无可供回顾的交易日。"), cautious };
+    const bool above = review.close >= review.average;
+    QString trend;
+    if (above && review.fiveDays > 0)
+        trend = QStringLiteral("近期股价运行在中期均线之上，近五日上涨%1，走势偏强");
+    else if (above)
+        trend = QStringLiteral("近期股价回踩中期均线后企稳，近五日下跌%1");
+    else if (review.fiveDays < 0)
+        trend = QStringLiteral("近期股价跌破中期均线，近五日下跌%1，走势偏弱");
+    else
+        trend = QStringLiteral("近期股价有所反弹，近五日上涨%1，但仍运行在中期均线下方");
+    trend = trend.arg(percentFigure(review.fiveDays));
+    QString session = yesterday ? QStringLiteral("昨日") : QStringLiteral("上一交易日");
+    session += std::abs(review.change) < 0.00005
+        ? QStringLiteral("收平")
+        : (review.change > 0 ? QStringLiteral("收涨") : QStringLiteral("收跌"))
+            + percentFigure(review.change);
+    QString volume = review.volumeRatio >= 1.3 ? QStringLiteral("成交量明显放大")
+        : review.volumeRatio >= 1.05           ? QStringLiteral("成交量温和放大")
+        : review.volumeRatio >= 0.8            ? QStringLiteral("成交量与前期基本持平")
+                                               : QStringLiteral("成交量有所萎缩");
+    QString money;
+    if (std::abs(review.mainNet) < 5e5)
+        money = QStringLiteral("主力资金进出基本平衡，资金面多空均衡");
+    else if (review.mainNet > 0)
+        money = QStringLiteral("主力资金净流入%1，资金面呈现净流入态势")
+                    .arg(amountFigure(review.mainNet));
+    else
+        money = QStringLiteral("主力资金净流出%1，资金面呈现净流出态势")
+                    .arg(amountFigure(review.mainNet));
+    Reading reading;
+    reading.view = QStringLiteral("%1；%2，%3，%4。").arg(trend, session, volume, money);
+    reading.advice = above && review.mainNet >= 0
+        ? QStringLiteral("已持有者可继续持有，以中期均线作为止损参考；未持有者可在回调时分批关注，"
+                         "单只个股仓位不宜超过两成。")
+        : cautious;
+    return reading;
+}
+
 QString advisorOnSecurity(const Fixtures::Security &security, const Fixtures::MarketClock &clock)
 {
     const QString name = escaped(security.name);
     const QString industry = escaped(security.industry);
+    const int day = viewDay(clock);
+    const Reading reading = readingOf(security, day);
     return sitePage(QStringLiteral("Marvok 投顾 · %1").arg(security.name),
         QStringLiteral("<h2>%1（%2）观点详情</h2>\n"
                        "<div class=\"meta\">%3 · 首席投资顾问 周以衡</div>\n"
                        "<h3>核心观点</h3>\n"
-                       "<p>%1是%4行业的代表性公司，近期股价回踩中期均线后企稳，成交量温和放大，"
-                       "资金面呈现净流入态势。公司基本面稳健，行业景气度有望延续。</p>\n"
+                       "<p>%1是%4行业的代表性公司。%6公司基本面稳健，行业景气度有望延续。</p>\n"
                        "<h3>操作建议</h3>\n"
-                       "<p>已持有者可继续持有，以中期均线作为止损参考；未持有者可在回调时分批关注，"
-                       "单只个股仓位不宜超过两成。</p>\n"
+                       "<p>%7</p>\n"
                        "<p>%5</p>")
-            .arg(name, security.shortCode(), viewDateText(viewDay(clock)), industry,
-                quoteLink(security) + QStringLiteral(" 查看行情")));
+            .arg(name, security.shortCode(), viewDateText(day), industry,
+                quoteLink(security) + QStringLiteral(" 查看行情"), reading.view, reading.advice));
 }
 
 // The item the news list gave for the security of "stockCode" under the code of "infoCode"; its

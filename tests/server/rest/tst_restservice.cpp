@@ -303,6 +303,7 @@ private slots:
     void anyPageNumberIsAnswered_data();
     void anyPageNumberIsAnswered();
     void rollingNewsFollowTheMarketClock();
+    void rollingNewsNamesStocksOfOnePlate();
     void limitUpFactsAreTheTapes_data();
     void limitUpFactsAreTheTapes();
     void rollingNewsFitTheMarketsPhase_data();
@@ -436,6 +437,54 @@ void tst_RestService::rollingNewsFollowTheMarketClock()
         = items.first().toObject().value(QStringLiteral("publishTime")).toString().toLongLong();
     QVERIFY(newest <= market.unixTime());
     QVERIFY(newest > market.unixTime() - 600);
+}
+
+// A rolling item names two stocks of its industry's plate, which it says they belong to ("同属该
+// 板块", "{industry}板块{second}"): the second is another member of the first's industry plate.
+void tst_RestService::rollingNewsNamesStocksOfOnePlate()
+{
+    Fixtures::MarketClock market;
+    market.date = 20261214;
+    market.minutesElapsed = 64;
+    Stand stand;
+    stand.service.setClockSource([market] { return market; });
+    QHash<QString, QString> plateOf; // industry plates by name
+    for (const Fixtures::Security *plate : Fixtures::market().plates())
+        if (plate->plateSet == 101)
+            plateOf.insert(plate->name, plate->code);
+    QString cursor;
+    int items = 0;
+    for (int page = 0; page < 4; ++page) {
+        QJsonObject body { { QStringLiteral("pageSize"), 30 } };
+        if (!cursor.isEmpty())
+            body.insert(QStringLiteral("publishTime"), cursor);
+        const QJsonArray rows = bodyOf(
+            stand.post(QStringLiteral("/info-news/info/qryRollNews"), body, stand.clientToken()))
+                                    .value(QStringLiteral("data"))
+                                    .toArray();
+        QCOMPARE(rows.size(), 30);
+        for (const QJsonValue &row : rows) {
+            const QJsonObject item = row.toObject();
+            const QJsonArray named = item.value(QStringLiteral("stockList")).toArray();
+            QCOMPARE(named.size(), 2);
+            const Fixtures::Security *first = Fixtures::market().security(
+                named.at(0).toObject().value(QStringLiteral("secuCode")).toString());
+            const Fixtures::Security *second = Fixtures::market().security(
+                named.at(1).toObject().value(QStringLiteral("secuCode")).toString());
+            QVERIFY(first && second);
+            const QString content = item.value(QStringLiteral("content")).toString();
+            QVERIFY2(first != second, qPrintable(content));
+            QVERIFY2(
+                Fixtures::market().plateMembers(plateOf.value(first->industry)).contains(second),
+                qPrintable(first->industry + QLatin1Char(' ') + second->industry + QLatin1Char(' ')
+                    + content));
+            QVERIFY2(content.contains(first->industry) && content.contains(second->name),
+                qPrintable(content));
+            cursor = item.value(QStringLiteral("publishTime")).toString();
+            ++items;
+        }
+    }
+    QCOMPARE(items, 120);
 }
 
 void tst_RestService::limitUpFactsAreTheTapes_data()

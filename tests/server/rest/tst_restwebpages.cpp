@@ -4,6 +4,7 @@
 #include "core/chinatime.h"
 #include "fixtures/connectfixtures.h"
 #include "fixtures/quotefixtures.h"
+#include "fixtures/quotesortfixtures.h"
 #include "fixtures/syntheticmarket.h"
 #include "localserver/rest/newstexts.h"
 #include "localserver/rest/restservice.h"
@@ -70,6 +71,7 @@ private slots:
     void turnoverHeadlinesFitTheirStamp_data();
     void turnoverHeadlinesFitTheirStamp();
     void advisorsViewTellsTheSessionsFigures();
+    void advisorsAdviceFollowsTheStock();
 
 private:
     RestService m_service { RestServiceConfig {} };
@@ -562,6 +564,78 @@ void tst_RestWebPages::advisorsViewTellsTheSessionsFigures()
         }
     }
     QVERIFY(inflows > 0 && outflows > 0);
+}
+
+// The advice on a stock reads the session before its day as the stock's own pages show it: its
+// close against the average of its last twenty, its change, and the 主力净额 of its list row, so
+// that a stock that fell on an outflow is not said to draw money in, nor its trend to hold.
+void tst_RestWebPages::advisorsAdviceFollowsTheStock()
+{
+    static const QRegularExpression reading(QStringLiteral(
+        "<p>[^<]*是[^<]*行业的代表性公司。近期股价(运行在中期均线之上|回踩中期均线后企稳|"
+        "跌破中期均线|有所反弹)[^；]*；(昨日|上一交易日)(?:收平|收(涨|跌)([0-9.]+)%)，"
+        "成交量[^，]+，(?:主力资金进出基本平衡，资金面多空均衡|主力资金净(流入|流出)([0-9.]+)"
+        "(万元|亿元)，资金面呈现净(流入|流出)态势)。"));
+    RestService service { RestServiceConfig {} };
+    int inflows = 0;
+    int outflows = 0;
+    int weak = 0;
+    const QVector<const Fixtures::Security *> stocks = Fixtures::market().stocks();
+    for (const int day : Fixtures::SyntheticMarket::tradingDays(20261216, 3)) {
+        const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
+            ChinaTime::toSecsSinceEpoch(
+                QDate(day / 10000, day / 100 % 100, day % 100), QTime(10, 0)),
+            Qt::UTC));
+        service.setClockSource([clock] { return clock; });
+        const int session = Fixtures::SyntheticMarket::previousTradingDay(day);
+        for (int i = 0; i < stocks.size(); i += 9) {
+            const Fixtures::Security &stock = *stocks.at(i);
+            const QString page = QString::fromUtf8(
+                get(service, QStringLiteral("/advisor/detail?secCode=") + stock.code).body);
+            const QRegularExpressionMatch match = reading.match(page);
+            const QString what = stock.code + QLatin1Char(' ') + QString::number(day);
+            QVERIFY2(match.hasMatch(), qPrintable(what + QLatin1Char(' ') + page.left(1500)));
+
+            KLineReq request;
+            request.sDtSecCode = stock.code;
+            request.iCount = 20;
+            const QVector<KLineDesc> bars
+                = Fixtures::klineReply(request, Fixtures::MarketClock { session, 241 }).vKLineDesc;
+            double average = 0;
+            for (const KLineDesc &bar : bars)
+                average += double(bar.fClose) / bars.size();
+            const KLineDesc &last = bars.last();
+            const bool above = double(last.fClose) >= average - 1e-4;
+            QVERIFY2(above
+                    == (match.captured(1).contains(QStringLiteral("之上"))
+                        || match.captured(1).contains(QStringLiteral("企稳"))),
+                qPrintable(what + QStringLiteral(": %1 against %2").arg(last.fClose).arg(average)));
+            const double change = (double(last.fClose) / last.fPreClose - 1) * 100;
+            const double shownChange = match.captured(4).toDouble()
+                * (match.captured(3) == QStringLiteral("跌") ? -1 : 1);
+            QVERIFY2(std::abs(shownChange - change) < 0.006, qPrintable(what));
+
+            const RDQuoteSortDesc row
+                = Fixtures::quoteSortRow(stock, Fixtures::MarketClock { session, 241 });
+            const double net
+                = double(row.fMainBuy1) + row.fMainBuy2 - row.fMainSell1 - row.fMainSell2;
+            if (match.captured(5).isEmpty()) {
+                QVERIFY2(std::abs(net) < 5e5 + 1e3, qPrintable(what));
+                continue;
+            }
+            const double shown = match.captured(6).toDouble()
+                * (match.captured(7) == QStringLiteral("亿元") ? 1e8 : 1e4)
+                * (match.captured(5) == QStringLiteral("流出") ? -1 : 1);
+            QVERIFY2(std::abs(shown - net)
+                    <= 0.006 * (match.captured(7) == QStringLiteral("亿元") ? 1e8 : 1e4)
+                        + 1e-4 * std::abs(net),
+                qPrintable(what + QStringLiteral(": %1 against %2").arg(shown).arg(net)));
+            QCOMPARE(match.captured(8), match.captured(5));
+            (net < 0 ? outflows : inflows) += 1;
+            weak += !above;
+        }
+    }
+    QVERIFY(inflows > 5 && outflows > 5 && weak > 5);
 }
 
 QTEST_GUILESS_MAIN(tst_RestWebPages)
