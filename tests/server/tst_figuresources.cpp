@@ -16,7 +16,7 @@
 #include "fixtures/signalsupport.h"
 #include "fixtures/strategyfixtures.h"
 #include "fixtures/trendmarks.h"
-#include "localserver/localserver.h"
+#include "localserver/wire/localserver.h"
 #include "server/exchangeclock.h"
 
 #include <QJsonArray>
