@@ -282,6 +282,8 @@ void tst_InfoView::foldAndHighlight()
     QVERIFY(highlighted(tab("stockNews")));
     QVERIFY(!highlighted(tab("stockBlongs")));
     QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, kWait);
+    // The news and the notices, each on a thread of its own: the notices' request may come last.
+    QTRY_COMPARE_WITH_TIMEOUT(newsRequests(*m_fixture.rest.server).size(), 2, kWait);
 
     m_view->showBottomPanel();
     for (const char *name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" })
