@@ -7,8 +7,8 @@
 //   - trendpush: one pushed quote of the newest minute, inside every scale, applied through the
 //     panes' incremental updates and the chart painted where the push invalidated it, against
 //     the same push followed by a full repaint.
-// Each pair prints its median ratio at the end: its sibling over "<case>/viroz" (above 1, viroz
-// takes less).
+// Each round is timed by the thread's CPU time (ChartPaint::roundClock). Each pair prints its
+// median ratio at the end: its sibling over "<case>/viroz" (above 1, viroz takes less).
 
 #include "cache/cachemanager.h"
 #include "chartpaint.h"
@@ -182,6 +182,7 @@ void trendPushViroz(benchmark::State &state)
     c.view->render(&image);
     int full = 0;
     double area = 0;
+    CpuClock clock = ChartPaint::roundClock();
     for (auto _ : state) {
         c.push();
         const QRegion region = c.view->lastPushRegion();
@@ -192,6 +193,7 @@ void trendPushViroz(benchmark::State &state)
         for (const QRect &r : region)
             area += double(r.width()) * r.height();
         c.view->render(&image, QPoint(), region);
+        state.SetIterationTime(clock.lap());
     }
     state.counters["full_repaints"] = full;
     state.counters["region_share"]
@@ -203,17 +205,19 @@ void trendPushFullRepaint(benchmark::State &state)
     TrendChart &c = trendChart();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     c.primePushes();
+    CpuClock clock = ChartPaint::roundClock();
     for (auto _ : state) {
         c.push();
         if (!ChartPaint::pushChanged(state, c.view->lastPushRegion()))
             break;
         c.view->render(&image);
+        state.SetIterationTime(clock.lap());
     }
 }
 
 } // namespace
 
-// Prints each case's median time next to its sibling's, and the ratio "<case>/<other>" over
+// Prints each case's median CPU time next to its sibling's, and the ratio "<case>/<other>" over
 // "<case>/viroz" (above 1: viroz takes less), as every benchmark's reporter does.
 class ChartRatioReporter : public CheckedReporter
 {
@@ -226,23 +230,21 @@ public:
                 continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
                 continue;
-            std::string name = run.benchmark_name();
-            name = name.substr(0, name.find('_'));
-            // "<case>/<side>/<argument>" pairs as "<case><argument>" with "<side>".
-            const auto first = name.find('/');
-            if (first == std::string::npos)
+            // "<case>/<side>" with its argument, if any, pairs as "<case><argument>" with
+            // "<side>"; its time is the CPU time the case gave each round.
+            const std::string &function = run.run_name.function_name;
+            const auto slash = function.find('/');
+            if (slash == std::string::npos)
                 continue;
-            const auto second = name.find('/', first + 1);
-            const std::string side = name.substr(first + 1, second - (first + 1));
-            const std::string argument
-                = second == std::string::npos ? std::string() : name.substr(second + 1);
-            m_cases[name.substr(0, first) + argument][side] = run.GetAdjustedRealTime();
+            m_cases[function.substr(0, slash) + run.run_name.args][function.substr(slash + 1)]
+                = run.GetAdjustedRealTime();
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nratio, reference time over viroz time (above 1: viroz takes less):\n");
+        std::printf(
+            "\nratio, reference CPU time over viroz CPU time (above 1: viroz takes less):\n");
         for (const auto &[name, sides] : m_cases) {
             const auto ours = sides.find("viroz");
             if (ours == sides.end() || ours->second <= 0)
@@ -269,10 +271,16 @@ private:
     std::map<std::string, std::map<std::string, double>> m_cases;
 };
 
-BENCHMARK(trendFullViroz)->Name("trendfull/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(trendFullReference)->Name("trendfull/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(trendPushViroz)->Name("trendpush/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(trendPushFullRepaint)->Name("trendpush/fullrepaint")->Unit(benchmark::kMillisecond);
+BENCHMARK(trendFullViroz)->Name("trendfull/viroz")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(trendFullReference)
+    ->Name("trendfull/reference")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(trendPushViroz)->Name("trendpush/viroz")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(trendPushFullRepaint)
+    ->Name("trendpush/fullrepaint")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -129,11 +129,13 @@ void gridPushViroz(benchmark::State &state)
     g.view->render(&image);
     KlineView *cell = g.view->klineCells().at(5);
     const QRect cellRect(cell->mapTo(g.view.get(), QPoint()), cell->size());
+    CpuClock clock = ChartPaint::roundClock();
     for (auto _ : state) {
         g.push();
         if (!ChartPaint::pushChanged(state, cell->lastPushRegion))
             break;
         g.view->render(&image, cellRect.topLeft(), QRegion(cellRect));
+        state.SetIterationTime(clock.lap());
     }
 }
 
@@ -142,17 +144,25 @@ void gridPushFullRepaint(benchmark::State &state)
     Grid &g = grid();
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     KlineView *cell = g.view->klineCells().at(5);
+    CpuClock clock = ChartPaint::roundClock();
     for (auto _ : state) {
         g.push();
         if (!ChartPaint::pushChanged(state, cell->lastPushRegion))
             break;
         g.view->render(&image);
+        state.SetIterationTime(clock.lap());
     }
 }
 
 } // namespace
 
-BENCHMARK(gridFullViroz)->Name("gridfull/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(gridFullReference)->Name("gridfull/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(gridPushViroz)->Name("gridpush/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(gridPushFullRepaint)->Name("gridpush/fullrepaint")->Unit(benchmark::kMillisecond);
+BENCHMARK(gridFullViroz)->Name("gridfull/viroz")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(gridFullReference)
+    ->Name("gridfull/reference")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(gridPushViroz)->Name("gridpush/viroz")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(gridPushFullRepaint)
+    ->Name("gridpush/fullrepaint")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

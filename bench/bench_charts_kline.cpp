@@ -133,6 +133,7 @@ void pushViroz(benchmark::State &state)
     Chart &c = chart(int(state.range(0)));
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     int full = 0;
+    CpuClock clock = ChartPaint::roundClock();
     for (auto _ : state) {
         c.push();
         if (!ChartPaint::pushChanged(state, c.view->lastPushRegion))
@@ -140,6 +141,7 @@ void pushViroz(benchmark::State &state)
         if (c.view->lastPushRegion == QRegion(c.view->rect()))
             ++full;
         c.view->render(&image, QPoint(), c.view->lastPushRegion);
+        state.SetIterationTime(clock.lap());
     }
     state.counters["full_repaints"] = full;
     state.counters["region_px"] = double(c.view->lastPushRegion.boundingRect().width());
@@ -150,15 +152,17 @@ void pushFullRepaint(benchmark::State &state)
 {
     Chart &c = chart(int(state.range(0)));
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    CpuClock clock = ChartPaint::roundClock();
     for (auto _ : state) {
         c.push();
         if (!ChartPaint::pushChanged(state, c.view->lastPushRegion))
             break;
         c.view->render(&image);
+        state.SetIterationTime(clock.lap());
     }
 }
 
-// Prints each case's median time next to its reference's, and the ratio reference over viroz
+// Prints each case's median CPU time next to its reference's, and the ratio reference over viroz
 // (above 1: viroz takes less), as every benchmark's reporter does.
 class RatioReporter : public CheckedReporter
 {
@@ -169,16 +173,17 @@ public:
         for (const Run &run : runs) {
             if (run.error_occurred)
                 continue;
-            const std::string name = run.benchmark_name();
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
-            const std::string base = name.substr(0, name.find('_'));
-            // In the benchmark's unit, ms; "klinepush/viroz/1000" is kept as "klinepush1000/viroz".
-            const auto arg = base.find('/', base.find('/') + 1);
-            const std::string key = arg == std::string::npos ? base
-                                                             : base.substr(0, base.find('/'))
-                    + base.substr(arg + 1) + base.substr(base.find('/'), arg - base.find('/'));
+            // In the benchmark's unit, ms, of CPU time; "klinepush/viroz" with argument 1000 is
+            // kept as "klinepush1000/viroz".
+            const std::string &function = run.run_name.function_name;
+            const auto slash = function.find('/');
+            if (slash == std::string::npos)
+                continue;
+            const std::string key
+                = function.substr(0, slash) + run.run_name.args + function.substr(slash);
             m_times[key] = run.GetAdjustedRealTime();
         }
     }
@@ -192,7 +197,8 @@ public:
                 std::printf("%-26s %9.3f ms  %-26s %9.3f ms  ratio %6.3f\n", a, x->second, b,
                     y->second, y->second / x->second);
         };
-        std::printf("\nratio, reference time over viroz time (above 1: viroz takes less):\n");
+        std::printf(
+            "\nratio, reference CPU time over viroz CPU time (above 1: viroz takes less):\n");
         ratio("klinefull/viroz", "klinefull/reference");
         ratio("klinepush1000/viroz", "klinepush1000/fullrepaint");
         ratio("klinepush15000/viroz", "klinepush15000/fullrepaint");
@@ -207,13 +213,22 @@ private:
 
 } // namespace
 
-BENCHMARK(fullViroz)->Name("klinefull/viroz")->Unit(benchmark::kMillisecond);
-BENCHMARK(fullReference)->Name("klinefull/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(pushViroz)->Name("klinepush/viroz")->Arg(1000)->Arg(15000)->Unit(benchmark::kMillisecond);
+BENCHMARK(fullViroz)->Name("klinefull/viroz")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(fullReference)
+    ->Name("klinefull/reference")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(pushViroz)
+    ->Name("klinepush/viroz")
+    ->Arg(1000)
+    ->Arg(15000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(pushFullRepaint)
     ->Name("klinepush/fullrepaint")
     ->Arg(1000)
     ->Arg(15000)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 #ifdef VIROZ_KLINE_BENCH_MAIN

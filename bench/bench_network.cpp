@@ -44,6 +44,7 @@
 #include "ui/market/itemdata.h"
 #include "ui/market/platecontainer.h"
 #include "ui/market/platepanel.h"
+#include "ui/market/stocklistitemdelegate.h"
 #include "ui/market/stocklistview.h"
 
 #include <benchmark/benchmark.h>
@@ -743,17 +744,47 @@ public:
 // any push of the rings), with no flash under way: each case starts from them at the start of its
 // ring, whatever the cases before it pushed, so that its rounds change the same cells. A row
 // written so forgets the pushes it took; the flashes the cases before started end now, rather
-// than among this case's rounds.
+// than among this case's rounds. The cells' painter forgets the texts it laid out: a text the
+// cases before showed would be laid out once more among this case's rounds if it ran first, and
+// not at all after them.
 void showListRows()
 {
     static const QList<RDQuoteSortDescModel> rows = listRows();
     for (int flashes = boardList->pendingFlashes().size(); flashes > 0; --flashes)
         boardList->clearColor();
+    if (StockListItemDelegate *cells = boardList->cellDelegate())
+        cells->forgetTexts();
     boardList->clearData();
     for (const RDQuoteSortDescModel &row : rows)
         boardList->addItem(row);
     boardList->draw();
     QCoreApplication::processEvents();
+}
+
+// Under valgrind a round takes some hundred times as long, so that the ends of the flashes its
+// pushes began (each a second after its push, repainting its row) would land among the counted
+// rounds as often as valgrind is slow, which follows the machine's load; at the pushes' own pace
+// a round is over long before. While counting, the list's timers are held once its frame is done:
+// a push still starts its row's flash and paints it, and the next case's start ends the flashes.
+// The frame's timer, held too, is started again by the next round's changes.
+void holdFlashEnds()
+{
+    for (QTimer *timer : boardList->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly))
+        timer->stop();
+}
+
+// Writes a round of pushes, waits until its last push has reached the GUI thread and has the
+// list's frame done; false when the pushes were not delivered.
+bool pushRound(const PushRing::Round &round)
+{
+    awaitedPush = round.last;
+    awaitedArrived = false;
+    if (!pushWriter->writeOnce(round) || !runUntil([] { return awaitedArrived; }))
+        return false;
+    finishListFrame(boardList);
+    if (underCallgrind())
+        holdFlashEnds();
+    return true;
 }
 
 void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
@@ -764,19 +795,21 @@ void pushedQuotes_viroz(benchmark::State &state, const PushCase *pushes)
     qint64 bytes = 0;
     const auto oneRound = [&] {
         const PushRing::Round round = stream.ring.take(stream.virozNext, pushes->quotes);
-        awaitedPush = round.last;
-        awaitedArrived = false;
         bytes += qint64(round.bytes);
-        if (!pushWriter->writeOnce(round) || !runUntil([] { return awaitedArrived; }))
-            return false;
-        finishListFrame(boardList);
-        return true;
+        return pushRound(round);
     };
-    // One untimed round first: the slots of the codes being made is not the steady stream, and
-    // the first round sets how many rounds every repetition times.
-    if (stream.ring.isEmpty() || !oneRound()) {
-        state.SkipWithError("pushes were not delivered");
-        return;
+    // Untimed rounds first: the slots of the codes being made is not the steady stream, and the
+    // first round sets how many rounds every repetition times. A round's quotes go round three
+    // lists (the connection's read, the batch the GUI thread spent and the one it handed back),
+    // each cut to this case's size as it is next read into: the quotes a larger case before left
+    // in them are freed, and a smaller case's grown, in the first three rounds, which are this
+    // case's start and not its work.
+    constexpr int kSettlingRounds = 3;
+    for (int round = 0; round < kSettlingRounds; ++round) {
+        if (stream.ring.isEmpty() || !oneRound()) {
+            state.SkipWithError("pushes were not delivered");
+            return;
+        }
     }
     bytes = 0;
     CpuClock clock = roundClock();
@@ -935,6 +968,11 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     platform.question = [](QWidget *, const QString &, const QStringList &) { return -1; };
     platform.leave = [](int) {};
     window = std::make_unique<MainWindow>(platform);
+    // The usage heartbeat posts to the server every 30 seconds from a thread of its own, work of
+    // neither side that would land among some case's rounds: held, once its first post is done.
+    window->holdUsageHeartbeat();
+    if (!runUntil([] { return !window->usageBeatUnderWay(); }))
+        return false;
     window->resize(1280, 800);
     window->show();
     window->quotePageclicked();
@@ -973,6 +1011,11 @@ bool startHub(SessionTesting::Fixture &server, const Listener &pushListener)
     listCells = std::make_unique<CellChanges>(
         std::initializer_list<const QAbstractItemModel *> { list->model() },
         QVector<int> { ItemDataRole });
+    // Every row pushed once before any case: what the list grows to hold for its rows' pushes,
+    // and what the process binds at its first push, are there whichever case runs first.
+    int first = 0;
+    if (!pushRound(allRows.ring.take(first, kModelRows)))
+        return false;
     // The subscribe connection says when it is back; its first time has been said by now.
     QObject::connect(SubscribeManager::instance(), &SubscribeManager::subscribeConnected,
         [] { ++connectionsLost; });

@@ -3,9 +3,13 @@
 // The full-paint pair shared by the chart benchmarks: the chart rendered whole into a
 // 1920 × 1080 image, against a replay of the primitives that same paint issues (recorded on the
 // recording paint device: the same lines, rectangles, texts and images, with the same pens,
-// brushes, fonts and antialiasing) into a like image.
+// brushes, fonts and antialiasing) into a like image. Every case paints on the calling thread
+// alone, and each round is timed by that thread's CPU time (roundClock, registered with
+// UseManualTime), as every other benchmark times its rounds: a wall-clock round takes in the waits
+// for a core that the machine's load decides.
 
 #include "common/recordingpaintdevice.h"
+#include "cpuclock.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,6 +21,12 @@
 #include <memory>
 
 namespace ChartPaint {
+
+// The calling thread's CPU time, read in laps: a case gives each round's lap to SetIterationTime.
+inline CpuClock roundClock()
+{
+    return CpuClock({ CLOCK_THREAD_CPUTIME_ID });
+}
 
 // One whole paint of widget and its children, recorded.
 inline std::unique_ptr<RecordingPaintDevice> recordWhole(QWidget &widget)
@@ -32,17 +42,24 @@ inline std::unique_ptr<RecordingPaintDevice> recordWhole(QWidget &widget)
 inline void renderWhole(benchmark::State &state, QWidget &widget, int primitives)
 {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state)
+    CpuClock clock = roundClock();
+    for (auto _ : state) {
         widget.render(&image);
+        state.SetIterationTime(clock.lap());
+    }
     state.counters["primitives"] = primitives;
 }
 
 inline void replayWhole(benchmark::State &state, const RecordingPaintDevice &recording)
 {
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    CpuClock clock = roundClock();
     for (auto _ : state) {
-        QPainter painter(&image);
-        recording.replay(painter);
+        {
+            QPainter painter(&image);
+            recording.replay(painter);
+        }
+        state.SetIterationTime(clock.lap());
     }
     state.counters["primitives"] = double(recording.ops().size());
 }

@@ -463,6 +463,16 @@ void MainWindow::heartbeatFired()
     ++m_heartbeatCount;
 }
 
+void MainWindow::holdUsageHeartbeat()
+{
+    m_heartbeatTimer->stop();
+}
+
+bool MainWindow::usageBeatUnderWay() const
+{
+    return m_heartLogThread && m_heartLogThread->isRunning();
+}
+
 // --- Connections ---------------------------------------------------------------------------
 
 void MainWindow::updateNetworkIcon()

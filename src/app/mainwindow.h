@@ -154,6 +154,10 @@ public:
     Viroz::MasterStocksPanel *bullStockPage() const { return m_bullStockPage; }
     const Viroz::HeartbeatFields &lastHeartbeat() const { return m_lastHeartbeat; }
     int heartbeatCount() const { return m_heartbeatCount; }
+    // Holds the usage heartbeat for the window's life, so that a measurement of other work takes
+    // in none of its posts; a post already on its way goes on (usageBeatUnderWay).
+    void holdUsageHeartbeat();
+    bool usageBeatUnderWay() const;
 
 public slots:
     void heartbeatFired();

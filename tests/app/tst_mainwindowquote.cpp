@@ -32,6 +32,9 @@
 #include "ui/charts/trendtesting.h"
 #include "ui/charts/trendview.h"
 #include "ui/detail/detailstyles.h"
+#include "ui/detail/infodata.h"
+#include "ui/detail/infolistview.h"
+#include "ui/detail/infoview.h"
 #include "ui/detail/quotepanel.h"
 #include "ui/discover/finderpanel.h"
 #include "ui/home/homepanel.h"
@@ -302,6 +305,25 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     // shown one.
     QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 60000);
     QCOMPARE(page->leftTable->currentIndex().row(), recent.indexOf(picked.dtSecCode));
+    // The search's row names no industry; the stock's row in that list does, and its industry
+    // news are the industry's.
+    InfoView *info = page->infoView;
+    if (!info->expanded)
+        info->showBottomPanel();
+    info->tabBar->findChild<QPushButton *>(QStringLiteral("industryNews"))->click();
+    const auto industryNewsOf = [info]() {
+        const QAbstractItemModel *rows
+            = info->industryNewsList ? info->industryNewsList->model() : nullptr;
+        return rows && rows->rowCount() > 0
+            ? rows->index(0, 0).data(InfoData::Role).value<InfoData>().relateCode
+            : QString();
+    };
+    const auto industryOf = [](const QString &code) {
+        const auto plates = Fixtures::platesOfStock(code);
+        return plates.isEmpty() ? QString() : plates.first()->code;
+    };
+    QVERIFY(!industryOf(picked.dtSecCode).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(industryNewsOf(), industryOf(picked.dtSecCode), 60000);
 
     // A page of the web site names a security: it opens the same way, with the name the
     // security data gives for its code.
@@ -317,6 +339,9 @@ void tst_MainWindowQuote::searchReturnOpensTheDetailPage()
     QVERIFY(recent.indexOf(picked.dtSecCode) >= 0 && recent.indexOf(picked.dtSecCode) < 2);
     QTRY_COMPARE_WITH_TIMEOUT(codesOf(page->stockList), recent, 60000);
     QCOMPARE(page->leftTable->currentIndex().row(), recent.indexOf(other));
+    // The industry news shown as it opened, asked with no industry yet, are its industry's.
+    QTRY_COMPARE_WITH_TIMEOUT(industryNewsOf(), industryOf(other), 60000);
+    QVERIFY(!info->industryNewsEmptyLabel || !info->industryNewsEmptyLabel->isVisible());
     QVERIFY(w.grab().save(QCoreApplication::applicationDirPath() + "/mainwindow-detail.png"));
 }
 

@@ -12,6 +12,12 @@ constexpr int kSecurityIndex = 5;
 constexpr int kSecurityStar = 7;
 constexpr int kSecurityPlate = 20;
 
+// A share of a company: the kinds whose panels show plates, news of their own and an industry.
+constexpr bool isStockType(int type)
+{
+    return type == kSecurityStock || type == kSecurityStar;
+}
+
 constexpr int kDayPeriod = 4;
 constexpr int kWeekPeriod = 5;
 constexpr int kMonthPeriod = 6;

@@ -177,16 +177,18 @@ InfoViewGeometry layoutInfoView(const QSize &size, int securityType, int plateTa
     g.noticeList = second;
     g.studyList = QRect(1, 0, pw - 2, ph - 1);
     g.studyEmptyLabel = noticeRect(pw / 2, ph / 2);
+    // Each notice in the middle of its list, where the reply that has none puts it and every
+    // layout after (an index's are hidden by the layout).
+    g.industryNewsEmptyLabel
+        = sideBySide ? noticeRect(pw / 4, ph / 2) : noticeRect(pw / 2, first.center().y());
+    g.industryReportEmptyLabel
+        = sideBySide ? noticeRect(3 * pw / 4, ph / 2) : noticeRect(pw / 2, second.center().y());
     if (securityType == kSecurityIndex) {
         g.industryReportShown = false;
         g.industryNewsList = QRect(1, 0, pw, ph - 1);
     } else {
         g.industryNewsList = first;
         g.industryReportList = second;
-        g.industryNewsEmptyLabel
-            = sideBySide ? noticeRect(pw / 4, ph / 2) : noticeRect(pw / 2, first.center().y());
-        g.industryReportEmptyLabel
-            = sideBySide ? noticeRect(3 * pw / 4, ph / 2) : noticeRect(pw / 2, second.center().y());
     }
     g.tabBar = QRect(0, 0, w, kBarHeight);
     g.foldButton = QRect(w - 26, 5, 17, 17);

@@ -38,11 +38,6 @@ QIcon arrowIcon(bool open)
                               : QStringLiteral(":/window/images/up@2x.png")));
 }
 
-bool isStock(int type)
-{
-    return type == kSecurityStock || type == kSecurityStar;
-}
-
 } // namespace
 
 InfoView::InfoView(QWidget *parent)
@@ -191,7 +186,7 @@ QPushButton *InfoView::tabNamed(const QString &name) const
 
 QString InfoView::selectedTabName() const
 {
-    if (isStock(type)) {
+    if (isStockType(type)) {
         switch (stockTabIndex) {
         case -1:
         case 0:
@@ -270,7 +265,7 @@ void InfoView::stockClick()
 
 bool InfoView::showPlates()
 {
-    QPushButton *tab = isStock(type) ? tabNamed(kPlatesTab) : nullptr;
+    QPushButton *tab = isStockType(type) ? tabNamed(kPlatesTab) : nullptr;
     if (!tab)
         return false;
     emit tab->clicked(false);
@@ -326,7 +321,7 @@ void InfoView::showBottomPanel()
     setNeedsLayout(QSize(width(), kOpenHeight));
     expanded = true;
     QString name;
-    if (isStock(type)) {
+    if (isStockType(type)) {
         switch (stockTabIndex) {
         case 3:
             name = kIndustryTab;

@@ -84,6 +84,9 @@ public:
     void quotePushed(const SecQuote &quote);
     void setDefaultPlate(const RDQuoteSortDescModel &row);
     void setPlateCode(const QString &code) { plateCode = code; }
+    // The industry of the stock shown, learnt after it was shown by a row that named none (one
+    // opened by its code alone): the industry news, if shown, are asked for that industry.
+    void takeIndustryOf(const QString &stockCode, const QString &industryCode);
     void setPlateCodeInPlate(const QString &code) { plateCodeInPlate = code; }
     void getPlateInfoRequest();
     void setStockListType(InfoViewStockListType listType);

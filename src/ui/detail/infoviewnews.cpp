@@ -197,16 +197,31 @@ InfoListView *InfoView::createList(int listType)
     return view;
 }
 
+void InfoView::takeIndustryOf(const QString &stockCode, const QString &industryCode)
+{
+    if (!isStockType(type) || stockCode != plateCodeInPlate || industryCode.isEmpty()
+        || !plateCode.isEmpty())
+        return;
+    plateCode = industryCode;
+    // Asked meanwhile with no industry, the list shows the empty notice: it starts again.
+    if (industryNewsView && industryNewsView->isVisible()) {
+        if (industryNewsList)
+            industryNewsList->clearData();
+        getInfoRequest(IndustryNews);
+    }
+}
+
 void InfoView::placeNotice(int listType)
 {
     QLabel *notice = emptyNotice(listType);
-    QWidget *parentPage = notice ? notice->parentWidget() : nullptr;
-    if (!parentPage)
+    if (!notice)
         return;
-    const int w = parentPage->width();
-    const int h = parentPage->height();
-    const int x = listType == StockReports ? w / 2 : listType == IndustryNews ? w / 4 : 3 * w / 4;
-    notice->setGeometry(noticeRect(x, h / 2));
+    // Where the panel's layout places it, whether the two lists stand side by side or one above
+    // the other: in the middle of its list.
+    const InfoViewGeometry g = layoutInfoView(size(), type);
+    notice->setGeometry(listType == StockReports ? g.studyEmptyLabel
+            : listType == IndustryNews           ? g.industryNewsEmptyLabel
+                                                 : g.industryReportEmptyLabel);
 }
 
 void InfoView::showEmptyNotice(int listType)

@@ -50,7 +50,7 @@ QString adjustmentText(int type)
 
 bool QuotePanel::isStockShown() const
 {
-    return secCodeModel.type == kSecurityStock || secCodeModel.type == kSecurityStar;
+    return isStockType(secCodeModel.type);
 }
 
 void QuotePanel::setStockBaseData(const RDQuoteSortDescModel &row)

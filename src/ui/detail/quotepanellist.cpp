@@ -101,6 +101,11 @@ void QuotePanel::setStockListData(const QList<RDQuoteSortDescModel> &list, int r
         delete previous;
     }
     subscribeShown();
+    // A stock opened by its code alone (the code search, a strategy's or a web page's link) came
+    // without its industry; its row in the list names it.
+    if (row >= 0 && row < stockList.size())
+        infoView->takeIndustryOf(
+            stockList.at(row).dtSecCode, stockList.at(row).plateInfo.plateText1);
 }
 
 void QuotePanel::fitLeftColumns()

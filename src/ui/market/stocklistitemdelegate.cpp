@@ -180,6 +180,11 @@ const QPen &StockListItemDelegate::textPen(const QString &colour) const
     return textPens.insert(colour, QPen(named.isValid() ? named : QColor(Qt::black))).value();
 }
 
+void StockListItemDelegate::forgetTexts()
+{
+    measured.clear();
+}
+
 StockListItemDelegate::MeasuredTexts &StockListItemDelegate::measuredTexts(
     const QPainter *painter) const
 {

@@ -30,6 +30,9 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Forgets the texts laid out so far: the next paints lay out each text they show afresh, as
+    // the painter of a list just made does.
+    void forgetTexts();
 
 private:
     // The table font of a family, made again when the application's font changes.

@@ -12,6 +12,9 @@
 #include "common/testcase.h"
 #include "common/webpagetesting.h"
 #include "domain/accountticket.h"
+#include "ui/detail/infodata.h"
+#include "ui/detail/infodialog.h"
+#include "ui/detail/infoview.h"
 #include "ui/strategy/advisorwebhost.h"
 #include "widgets/webpanel.h"
 
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -259,6 +263,8 @@ private slots:
     void pageDialogsAreReadableAndShowTheAddress();
     void contextMenuOffersWhatWorks_data();
     void contextMenuOffersWhatWorks();
+    void newsWindowShowsThePageToItsEdges_data();
+    void newsWindowShowsThePageToItsEdges();
 
 private:
     // "%SITE%" and "%FOREIGN%" of a row become the two sites' addresses.
@@ -1111,6 +1117,64 @@ void tst_WebViewSmoke::contextMenuOffersWhatWorks()
     }
     menu->close();
     QVERIFY(m_foreign.hits.isEmpty());
+}
+
+void tst_WebViewSmoke::newsWindowShowsThePageToItsEdges_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark skin") << true;
+    QTest::newRow("classic skin") << false;
+}
+
+// The window of a news or research item (1024 x 700) is its page to its edges in either skin:
+// nothing of the program stands over the page or beside it, its foot included. A window manager
+// draws its frame around the window, a resize handle under one that can be resized among it.
+void tst_WebViewSmoke::newsWindowShowsThePageToItsEdges()
+{
+    QFETCH(bool, dark);
+    CacheManager *cache = CacheManager::instance();
+    QVERIFY(dark ? cache->setDeepStyle() : cache->setClassicStyle());
+    const QColor ground(0x08, 0x0b, 0x12);
+    m_site.page(QStringLiteral("/app/stockNews"),
+        QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>news</title>"
+                       "</head><body style=\"margin:0;background:%1\"></body></html>")
+            .arg(ground.name()));
+    QWidget page;
+    page.resize(800, 260);
+    auto *info = new InfoView(&page);
+    page.show();
+    QStandardItemModel items;
+    auto *item = new QStandardItem;
+    InfoData news;
+    news.relateCode = QStringLiteral("0101600000");
+    news.infoType = 1;
+    news.pageNo = 1;
+    news.infoCode = QStringLiteral("N60000010");
+    item->setData(QVariant::fromValue(news), InfoData::Role);
+    items.appendRow(item);
+    info->itemClicked(items.index(0, 0));
+    QDialog *window = info->infoDialog;
+    QVERIFY(window);
+    auto *view = window->findChild<WebViewInQt *>();
+    QVERIFY(view);
+    QTRY_COMPARE_WITH_TIMEOUT(view->view()->title(), QStringLiteral("news"), 60000);
+    // Every pixel of the window, once the page's first frame is up, is the page's.
+    QImage shown;
+    const auto stray = [&shown, window, ground]() {
+        shown = window->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixelColor(x, y) != ground ? 1 : 0;
+        }
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stray(), 0, 60000);
+    QCOMPARE(shown.size(), window->size());
+    QVERIFY(shown.save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/news-window-%1.png")
+              .arg(dark ? QStringLiteral("dark") : QStringLiteral("classic"))));
+    QVERIFY(cache->setDeepStyle());
 }
 
 int main(int argc, char *argv[])

@@ -136,6 +136,7 @@ private slots:
     void anotherSecurityStartsAtTheFirstPage_data();
     void anotherSecurityStartsAtTheFirstPage();
     void failedPageIsAskedAgain();
+    void emptyListNotice_data();
     void emptyListNotice();
     void lateAnswerKeepsTheShownPage();
     void rowPainting_data();
@@ -281,6 +282,8 @@ void tst_InfoView::foldAndHighlight()
     QVERIFY(highlighted(tab("stockNews")));
     QVERIFY(!highlighted(tab("stockBlongs")));
     QTRY_VERIFY_WITH_TIMEOUT(m_view->newsList && m_view->newsList->model()->rowCount() > 0, kWait);
+    // The news and the notices, each on a thread of its own: the notices' request may come last.
+    QTRY_COMPARE_WITH_TIMEOUT(newsRequests(*m_fixture.rest.server).size(), 2, kWait);
 
     m_view->showBottomPanel();
     for (const char *name : { "stockBlongs", "stockNews", "stocksStudy", "industryNews" })
@@ -544,8 +547,18 @@ void tst_InfoView::failedPageIsAskedAgain()
     QCOMPARE(list->getCurrentPage(), 1);
 }
 
+void tst_InfoView::emptyListNotice_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("lists side by side") << 800;
+    QTest::newRow("lists one above the other") << 600;
+}
+
 void tst_InfoView::emptyListNotice()
 {
+    QFETCH(int, width);
+    m_host->resize(width, 260);
+    m_view->setGeometry(0, 235, width, 25);
     // The last stock has no news at all.
     const Fixtures::Security &silent = *Fixtures::market().stocks().last();
     show(silent);
@@ -554,7 +567,7 @@ void tst_InfoView::emptyListNotice()
     QTRY_VERIFY_WITH_TIMEOUT(
         m_view->studyEmptyLabel && m_view->studyEmptyLabel->isVisible(), kWait);
     QCOMPARE(m_view->studyEmptyLabel->text(), QStringLiteral("暂无研报数据"));
-    QCOMPARE(m_view->studyEmptyLabel->geometry(), QRect(400 - 50, 87 - 15, 100, 30));
+    QCOMPARE(m_view->studyEmptyLabel->geometry(), QRect(width / 2 - 50, 87 - 15, 100, 30));
 
     // The next security with reports takes the notice away.
     show(stock(1));
@@ -562,14 +575,26 @@ void tst_InfoView::emptyListNotice()
     QTRY_VERIFY_WITH_TIMEOUT(!m_view->studyEmptyLabel, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(m_view->studyList->model()->rowCount(), 30, kWait);
 
-    // Industry: an empty news list shows its own notice on the left.
+    // Industry: an empty news list shows its own notice in the middle of where the list stands,
+    // the left half, or the upper half where the lists stand one above the other, as it comes
+    // and after the next layout.
     show(silent);
     m_view->setPlateCode(silent.code);
     tab("industryNews")->click();
     QTRY_VERIFY_WITH_TIMEOUT(
         m_view->industryNewsEmptyLabel && m_view->industryNewsEmptyLabel->isVisible(), kWait);
     QCOMPARE(m_view->industryNewsEmptyLabel->text(), QStringLiteral("暂无新闻数据"));
-    QCOMPARE(m_view->industryNewsEmptyLabel->geometry().center().x(), 800 / 4 - 1);
+    const QRect page = m_view->industryNewsView->rect();
+    const QRect list = width >= 680 ? QRect(0, 0, page.width() / 2, page.height())
+                                    : QRect(0, 0, page.width(), page.height() / 2);
+    for (const char *when : { "as it came", "laid out again" }) {
+        const QPoint centre = m_view->industryNewsEmptyLabel->geometry().center();
+        QVERIFY2(qAbs(centre.x() - list.center().x()) <= 2, when);
+        QVERIFY2(qAbs(centre.y() - list.center().y()) <= 2, when);
+        m_view->setNeedsLayout(m_view->size());
+    }
+    QVERIFY(m_host->grab().save(QCoreApplication::applicationDirPath()
+        + QStringLiteral("/infoview-industry-news-notice-%1.png").arg(width)));
 }
 
 void tst_InfoView::lateAnswerKeepsTheShownPage()
