@@ -237,7 +237,7 @@ public:
             if (slash == std::string::npos)
                 continue;
             m_cases[function.substr(0, slash) + run.run_name.args][function.substr(slash + 1)]
-                = run.GetAdjustedRealTime();
+                = adjustedTime(run);
         }
     }
     void Finalize() override

@@ -184,7 +184,7 @@ public:
                 continue;
             const std::string key
                 = function.substr(0, slash) + run.run_name.args + function.substr(slash);
-            m_times[key] = run.GetAdjustedRealTime();
+            m_times[key] = adjustedTime(run);
         }
     }
     void Finalize() override

@@ -162,7 +162,7 @@ public:
             const auto slash = name.rfind('/');
             if (slash == std::string::npos)
                 continue;
-            const double nanoseconds = run.GetAdjustedRealTime()
+            const double nanoseconds = adjustedTime(run)
                 * (run.time_unit == benchmark::kMicrosecond        ? 1e3
                         : run.time_unit == benchmark::kMillisecond ? 1e6
                                                                    : 1.0);

@@ -47,14 +47,13 @@ public:
                 ? double(items->second)
                 : 1.0;
             // Seconds per item, whatever unit the benchmark prints in.
-            const double seconds
-                = run.real_accumulated_time / double(run.iterations) / perIteration;
+            const double seconds = timedSeconds(run) / double(run.iterations) / perIteration;
             if (run.run_type == Run::RT_Iteration) {
                 side.repetitions.push_back(seconds);
                 for (const auto &[counter, value] : run.counters)
                     side.counters[counter].push_back(double(value));
             } else if (run.aggregate_name == "median") {
-                side.median = run.GetAdjustedRealTime()
+                side.median = adjustedTime(run)
                     / benchmark::GetTimeUnitMultiplier(run.time_unit) / perIteration;
                 side.reported = size_t(run.repetitions);
             }
