@@ -53,8 +53,8 @@ public:
                 for (const auto &[counter, value] : run.counters)
                     side.counters[counter].push_back(double(value));
             } else if (run.aggregate_name == "median") {
-                side.median = adjustedTime(run)
-                    / benchmark::GetTimeUnitMultiplier(run.time_unit) / perIteration;
+                side.median = adjustedTime(run) / benchmark::GetTimeUnitMultiplier(run.time_unit)
+                    / perIteration;
                 side.reported = size_t(run.repetitions);
             }
         }
