@@ -85,6 +85,57 @@ QVector<const Security *> composites()
     return all;
 }
 
+// 上证指数, 深证成指, 沪深300, 人工智能 and 芯片: the composites whose flows are checked against
+// their members' days of trades.
+QVector<const Security *> flowComposites()
+{
+    QVector<const Security *> some;
+    for (const char *code :
+        { "0105000001", "0005399001", "0005399300", "0120885001", "0120885003" })
+        some.push_back(market().security(QString::fromLatin1(code)));
+    return some;
+}
+
+// A code's hot-money series: 1 its day's minutes, 2 its day bars (count of them); newest first.
+QuoteAdaptCapitalDDZRsp hotMoneyOf(
+    const QString &code, int series, int count, const MarketClock &clock)
+{
+    CapitalDDZReq request;
+    request.sDtSecCode = code;
+    request.eSeriesType = series;
+    request.iCount = count;
+    return capitalDDZReply(request, clock);
+}
+
+// The minute points of hot money a composite shows against its members' together, by minute.
+void expectMembersMinutes(QStringList &wrong, const QString &what,
+    const QList<CapitalDDZDesc> &shown, const QVector<QList<CapitalDDZDesc>> &members)
+{
+    QHash<qint64, std::array<double, 4>> sums;
+    for (const QList<CapitalDDZDesc> &member : members) {
+        for (const CapitalDDZDesc &point : member) {
+            std::array<double, 4> &sum = sums[point.lTime];
+            sum[0] += point.fMainBuy1;
+            sum[1] += point.fMainSell1;
+            sum[2] += point.fMainBuy2;
+            sum[3] += point.fMainSell2;
+        }
+    }
+    if (shown.size() != sums.size())
+        wrong << QStringLiteral("%1: %2 minutes, its members %3")
+                     .arg(what)
+                     .arg(shown.size())
+                     .arg(sums.size());
+    for (const CapitalDDZDesc &point : shown) {
+        const std::array<double, 4> sum = sums.value(point.lTime);
+        const QString at = what + QLatin1Char(' ') + QString::number(point.lTime);
+        expect(wrong, at + QStringLiteral(" super-large bought"), point.fMainBuy1, sum[0], 1e-5);
+        expect(wrong, at + QStringLiteral(" super-large sold"), point.fMainSell1, sum[1], 1e-5);
+        expect(wrong, at + QStringLiteral(" large bought"), point.fMainBuy2, sum[2], 1e-5);
+        expect(wrong, at + QStringLiteral(" large sold"), point.fMainSell2, sum[3], 1e-5);
+    }
+}
+
 // What the snapshot of a code shows at the clock: the one source of its figures of a moment.
 SecQuote snapshotOf(const QString &code, const MarketClock &clock)
 {
@@ -136,6 +187,143 @@ struct FieldSource
 const QVector<FieldSource> &fieldTable()
 {
     static const QVector<FieldSource> table = {
+        // An index's and a plate's level and flows: its members'.
+        { "getQuote fNow, fOpen, fPreClose of an index or a plate",
+            "its members' float value (their snapshots' float times their prices of the moment, "
+            "opening matches and previous closes) over its divisor, within a price tick; its "
+            "previous close until the opening match",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *composite : composites()) {
+                    const SecQuote quote = snapshotOf(composite->code, clock);
+                    if (clock.inAuction()) {
+                        if (quote.fNow != quote.fPreClose || quote.fOpen != 0)
+                            wrong << QStringLiteral("%1 in the auction: %2, previous close %3")
+                                         .arg(composite->code)
+                                         .arg(double(quote.fNow))
+                                         .arg(double(quote.fPreClose));
+                        continue;
+                    }
+                    double before = 0;
+                    double now = 0;
+                    double open = 0;
+                    for (const Security *member : market().memberStocks(*composite)) {
+                        const SecQuote own = snapshotOf(member->code, clock);
+                        const double weight = double(own.fLTGB) * 10000;
+                        before += weight * own.fPreClose;
+                        now += weight * valuedPrice(own);
+                        open += weight * own.fOpen;
+                    }
+                    const auto expectLevel = [&](const char *what, double shown, double value) {
+                        const double level = quote.fPreClose * value / before;
+                        if (std::abs(shown - level) > 0.01 + 2e-7 * level)
+                            wrong << QStringLiteral("%1 %2: %3, its members %4")
+                                         .arg(composite->code, QLatin1String(what), text(shown),
+                                             text(level));
+                    };
+                    expectLevel("price", quote.fNow, now);
+                    expectLevel("open", quote.fOpen, open);
+                }
+                return wrong;
+            } },
+        { "getQuoteAdaptCapitalDDZ (minutes), getQuoteAdapt5DayCapitalDDZ of an index or a plate",
+            "its members' together, minute by minute: each member's trades of the minute by side",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *composite : flowComposites()) {
+                    QVector<QList<CapitalDDZDesc>> today;
+                    QVector<QVector<QList<CapitalDDZDesc>>> pastDays(5);
+                    QuoteAdapt5DayCapitalReq days;
+                    days.eSeriesType = 1;
+                    for (const Security *member : market().memberStocks(*composite)) {
+                        today.push_back(hotMoneyOf(member->code, 1, 500, clock).vDDZDesc);
+                        days.sDtSecCode = member->code;
+                        const QList<QList<CapitalDDZDesc>> own
+                            = fiveDayCapitalReply(days, clock).vDayDDZDesc;
+                        for (int d = 0; d < std::min(5, int(own.size())); ++d)
+                            pastDays[d].push_back(own.at(d));
+                    }
+                    expectMembersMinutes(wrong, composite->code + QStringLiteral(" today"),
+                        hotMoneyOf(composite->code, 1, 500, clock).vDDZDesc, today);
+                    days.sDtSecCode = composite->code;
+                    const QList<QList<CapitalDDZDesc>> own
+                        = fiveDayCapitalReply(days, clock).vDayDDZDesc;
+                    if (own.size() != 5)
+                        wrong << composite->code + QStringLiteral(": not five days");
+                    for (int d = 0; d < std::min(5, int(own.size())); ++d)
+                        expectMembersMinutes(wrong,
+                            composite->code + QStringLiteral(" %1 days back").arg(d + 1), own.at(d),
+                            pastDays.at(d));
+                }
+                return wrong;
+            } },
+        { "getQuoteAdaptCapitalDDZ (day bars), getPCQuoteSort, getPCQuotePortfiliSort flows of an "
+          "index or a plate",
+            "its members' together: the day's trades by side of each member, on the days its "
+            "members' minutes make up (the day so far and the ten before)",
+            [](const MarketClock &clock) {
+                QStringList wrong;
+                for (const Security *composite : flowComposites()) {
+                    QHash<qint64, std::array<qint64, 4>> sums;
+                    RDQuoteSortDesc members;
+                    for (const Security *member : market().memberStocks(*composite)) {
+                        for (const CapitalAllDDZDesc &bar :
+                            hotMoneyOf(member->code, 2, 10, clock).vAllDDZDesc) {
+                            std::array<qint64, 4> &sum = sums[bar.lTime];
+                            sum[0] += bar.lBuy1;
+                            sum[1] += bar.lSell1;
+                            sum[2] += bar.lBuy2;
+                            sum[3] += bar.lSell2;
+                        }
+                        const RDQuoteSortDesc row = listRowOf(member->code, clock);
+                        members.fMainBuy1 += row.fMainBuy1;
+                        members.fMainSell1 += row.fMainSell1;
+                        members.fMidBuy += row.fMidBuy;
+                        members.fSmallSell += row.fSmallSell;
+                        members.lBuyVol1 += row.lBuyVol1;
+                        members.lSellVol2 += row.lSellVol2;
+                    }
+                    const QString &code = composite->code;
+                    const QList<CapitalAllDDZDesc> bars
+                        = hotMoneyOf(code, 2, 10, clock).vAllDDZDesc;
+                    if (bars.size() != sums.size())
+                        wrong << QStringLiteral("%1: %2 days, its members %3")
+                                     .arg(code)
+                                     .arg(bars.size())
+                                     .arg(sums.size());
+                    for (const CapitalAllDDZDesc &bar : bars) {
+                        const std::array<qint64, 4> sum = sums.value(bar.lTime);
+                        if (bar.lBuy1 != sum[0] || bar.lSell1 != sum[1] || bar.lBuy2 != sum[2]
+                            || bar.lSell2 != sum[3])
+                            wrong << QStringLiteral("%1 %2: %3 %4 %5 %6, its members %7 %8 %9 %10")
+                                         .arg(code)
+                                         .arg(bar.lTime)
+                                         .arg(bar.lBuy1)
+                                         .arg(bar.lSell1)
+                                         .arg(bar.lBuy2)
+                                         .arg(bar.lSell2)
+                                         .arg(sum[0])
+                                         .arg(sum[1])
+                                         .arg(sum[2])
+                                         .arg(sum[3]);
+                    }
+                    const RDQuoteSortDesc row = listRowOf(code, clock);
+                    expect(wrong, code + QStringLiteral(" row super-large bought"), row.fMainBuy1,
+                        members.fMainBuy1, 1e-5);
+                    expect(wrong, code + QStringLiteral(" row super-large sold"), row.fMainSell1,
+                        members.fMainSell1, 1e-5);
+                    expect(wrong, code + QStringLiteral(" row medium bought"), row.fMidBuy,
+                        members.fMidBuy, 1e-5);
+                    expect(wrong, code + QStringLiteral(" row small sold"), row.fSmallSell,
+                        members.fSmallSell, 1e-5);
+                    expect(wrong, code + QStringLiteral(" row super-large lots bought"),
+                        double(row.lBuyVol1), double(members.lBuyVol1), 0);
+                    expect(wrong, code + QStringLiteral(" row large lots sold"),
+                        double(row.lSellVol2), double(members.lSellVol2), 0);
+                }
+                return wrong;
+            } },
+        // The other replies' figures.
         { "getQuote fPE",
             "market value over the earnings of the latest reports out (an index's or a plate's "
             "members' together)",

@@ -105,18 +105,19 @@ private slots:
 
     void plateLevelFollowsItsMembers()
     {
-        // A plate whose members all rise cannot fall: its level is the average of theirs.
+        // A plate whose members all rise cannot fall: its level moves as their float value does,
+        // within the cent each of its two levels is rounded to.
         for (const Security *plate : market().plates()) {
-            double change = 0;
-            const QVector<const Security *> members = market().plateMembers(plate->code);
-            for (const Security *member : members) {
+            double value = 0;
+            double before = 0;
+            for (const Security *member : market().plateMembers(plate->code)) {
                 const DayBar day = market().day(*member, 20200813);
-                change += (day.close - day.preClose) / member->basePrice;
+                value += double(member->floatShares) * day.close;
+                before += double(member->floatShares) * day.preClose;
             }
             const DayBar own = market().day(*plate, 20200813);
-            const double expected = plate->basePrice * change / members.size();
             QVERIFY2(
-                qAbs(own.close - own.preClose - expected) < 0.02 + 1e-9, qPrintable(plate->code));
+                qAbs(own.close - own.preClose * value / before) < 0.011, qPrintable(plate->code));
         }
     }
 

@@ -402,6 +402,19 @@ void TestQuoteFixtures::barsAddUpTheirMinutes()
     past.sDate = QString::number(SyntheticMarket::previousTradingDay(clock.date));
     const RtMinRsp minutes = ask<RtMinRsp>(past, clock);
     QCOMPARE(minutes.vRtMinDesc.size(), 7);
+    // A day's highest and lowest trades are those of its minutes' bars: a stock's minute prices
+    // reach them, an index's or a plate's trades (its members' level at each snapshot) may
+    // stand beyond its minute prices.
+    KLineReq ones;
+    ones.sDtSecCode = code;
+    ones.eKLineType = 7;
+    ones.iCount = 180 + 7 * 240;
+    QHash<qint64, std::pair<float, float>> extremes;
+    for (const KLineDesc &bar : ask<KLineRsp>(ones, clock).vKLineDesc) {
+        auto &day = extremes[bar.lDate];
+        day.first = day.first > 0 ? std::max(day.first, bar.fHigh) : bar.fHigh;
+        day.second = day.second > 0 ? std::min(day.second, bar.fLow) : bar.fLow;
+    }
     for (int k = 0; k < 7; ++k) {
         const KLineDesc &bar = bars.vKLineDesc.at(6 - k);
         const RtMinDesc &day = minutes.vRtMinDesc.at(k);
@@ -411,15 +424,14 @@ void TestQuoteFixtures::barsAddUpTheirMinutes()
             lots += point.lVolumn;
         QCOMPARE(bar.lVolumn, lots * lotsToBarUnits);
         QCOMPARE(bar.lAmount, day.vTrendDesc.last().lDayAmount);
-        QCOMPARE(bar.fHigh,
-            std::max_element(day.vTrendDesc.cbegin(), day.vTrendDesc.cend(),
-                [](const TrendDesc &a, const TrendDesc &b) { return a.fNow < b.fNow; })
-                ->fNow);
+        QVERIFY(bar.fHigh >= std::max_element(day.vTrendDesc.cbegin(), day.vTrendDesc.cend(),
+                    [](const TrendDesc &a, const TrendDesc &b) {
+                        return a.fNow < b.fNow;
+                    })->fNow);
+        QCOMPARE(bar.fHigh, extremes.value(bar.lDate).first);
+        QCOMPARE(bar.fLow, extremes.value(bar.lDate).second);
     }
 
-    KLineReq ones;
-    ones.sDtSecCode = code;
-    ones.eKLineType = 7;
     ones.iCount = 240;
     const KLineRsp minuteBars = ask<KLineRsp>(ones, clock);
     TrendReq trend;
@@ -718,13 +730,13 @@ void TestQuoteFixtures::trendMinutes()
 }
 
 // An index is an average of many stocks: from minute to minute it moves by a small part of its
-// day's range, and it reaches its high and low in the course of the day, not in a lone minute
-// that plunges there and straight back.
+// day's range (a heavy member's seal moves it by a step), and it does not lie flat against its
+// high or low for long.
 void TestQuoteFixtures::indexMinutesMoveInPlausibleSteps()
 {
     for (const Security *index : market().indices()) {
         for (int date : SyntheticMarket::tradingDays(20200813, 20)) {
-            const DayBar bar = market().day(*index, date);
+            const DayBar bar = market().dayOfMinutes(*index, date);
             const QVector<MinutePoint> points = market().minutes(*index, date);
             QCOMPARE(points.size(), 241);
             const QString where = index->code + QLatin1Char(' ') + QString::number(date);
@@ -735,7 +747,7 @@ void TestQuoteFixtures::indexMinutesMoveInPlausibleSteps()
             for (int i = 1; i < points.size(); ++i) {
                 const double price = points.at(i).price;
                 const double move = std::fabs(price - points.at(i - 1).price);
-                QVERIFY2(move <= (bar.high - bar.low) / 4 && move <= bar.preClose / 100,
+                QVERIFY2(move <= (bar.high - bar.low) / 2 && move <= bar.preClose / 100,
                     qPrintable(where + QStringLiteral(" minute %1 moves %2").arg(i).arg(move)));
                 low = std::min(low, price);
                 high = std::max(high, price);
@@ -745,8 +757,9 @@ void TestQuoteFixtures::indexMinutesMoveInPlausibleSteps()
                     qPrintable(
                         where + QStringLiteral(" lies at an extreme up to minute %1").arg(i)));
             }
-            QVERIFY2(
-                qFuzzyCompare(low, bar.low) && qFuzzyCompare(high, bar.high), qPrintable(where));
+            // Its trades within a minute may stand beyond its minute prices, never far.
+            QVERIFY2(low >= bar.low && high <= bar.high && high - low >= (bar.high - bar.low) * 0.8,
+                qPrintable(where));
         }
     }
 }
@@ -1144,13 +1157,15 @@ void TestQuoteFixtures::oneMarketAtTheDaysEdges()
         QCOMPARE(auction.vTrendDesc.at(39).fAvgPrice, 0.0f);
         QCOMPARE(quote.fOpen, trades.vTickDesc.last().fPrice);
         QCOMPARE(trades.vTickDesc.last().iTime, 92500);
-        // The opening match is neither bought nor sold (外盘 and 内盘 are the rest), and the tape
-        // zigzags as one does, a minute of trades neither all up nor all down.
+        // The opening match is neither bought nor sold (外盘 and 内盘 are the rest), and a stock's
+        // tape zigzags as one does, a minute of trades neither all up nor all down (an index's
+        // or a plate's trades are its members' level, which runs as their moves add up).
         QCOMPARE(trades.vTickDesc.last().eDirection, 2);
         QCOMPARE(quote.lOuterVolumn + quote.lInnerVolumn,
             quote.lVolumn - trades.vTickDesc.last().lVolumn);
-        QVERIFY2(longestOneWayRun(trades.vTickDesc) <= 6,
-            qPrintable(QString::number(longestOneWayRun(trades.vTickDesc))));
+        if (stock)
+            QVERIFY2(longestOneWayRun(trades.vTickDesc) <= 6,
+                qPrintable(QString::number(longestOneWayRun(trades.vTickDesc))));
         QVERIFY(tradeTime(newest.iTime) <= time);
         if (phase == QLatin1String("match")) {
             QCOMPARE(trades.vTickDesc.size(), 1);

@@ -688,16 +688,21 @@ void tst_PortletContainer::plateTable()
 void tst_PortletContainer::plateTableShowsAnOrderOnceItHasOne_data()
 {
     QTest::addColumn<QTime>("time"); // China time
+    QTest::addColumn<bool>("priced");
     QTest::addColumn<bool>("ordered");
-    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false;
-    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true;
+    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true << false;
+    QTest::newRow("09:26, the match stands") << QTime(9, 26) << true << true;
 }
 
-// Before the call auction no plate has a change: the plates come in the codes' order, listed to
-// be chosen still, under no arrow; the auction's indicative prices bring the order and the arrow.
+// Before the call auction no plate has a price: the plates come in the codes' order, listed to
+// be chosen still, under no arrow. In the auction each stands at its previous close, its members'
+// level until their opening matches, in no order yet; the match's prices bring the order and the
+// arrow.
 void tst_PortletContainer::plateTableShowsAnOrderOnceItHasOne()
 {
     QFETCH(QTime, time);
+    QFETCH(bool, priced);
     QFETCH(bool, ordered);
     const auto restore = standAt(time);
     const auto tile = makeTile(PortletPlate, QSize(601, 414));
@@ -706,7 +711,7 @@ void tst_PortletContainer::plateTableShowsAnOrderOnceItHasOne()
     m_session.waitForQuiet();
     QCOMPARE(table->sortField, 14);
     QCOMPARE(table->sortArrowShown(), ordered);
-    QCOMPARE(table->cellData(0, 3).text == QLatin1String("--"), !ordered);
+    QCOMPARE(table->cellData(0, 3).text == QLatin1String("--"), !priced);
 }
 
 void tst_PortletContainer::plateSelectionFollowsThePlate()

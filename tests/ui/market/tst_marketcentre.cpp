@@ -586,17 +586,21 @@ void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne_data()
 {
     QTest::addColumn<QTime>("time"); // China time
     QTest::addColumn<bool>("ordered");
-    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false;
-    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true;
+    QTest::addColumn<bool>("platesOrdered");
+    QTest::newRow("09:05, before the call auction") << QTime(9, 5) << false << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true << false;
+    QTest::newRow("09:26, the match stands") << QTime(9, 26) << true << true;
 }
 
 // Before the call auction no stock or plate has a change: the server lists them in the codes'
 // order, and the board list and the hot spot's lists show them so, to be chosen, under no sort
-// arrow. The auction's indicative prices bring the changes, and the arrows with them.
+// arrow. The auction's indicative prices bring the stocks' changes, and the arrows with them; a
+// plate stands at its previous close, its members' level, until their opening matches.
 void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne()
 {
     QFETCH(QTime, time);
     QFETCH(bool, ordered);
+    QFETCH(bool, platesOrdered);
     PlatePanel *panel = open();
     PlateContainer *centre = panel->container();
     StockListView *board = centre->boardStockList();
@@ -623,11 +627,11 @@ void tst_MarketCentre::listsShowAnOrderOnceTheyHaveOne()
     centre->stopTimer();
     StockListView *plates = centre->hotSpotPlateList();
     StockListView *members = centre->hotSpotStockList();
-    QTRY_COMPARE_WITH_TIMEOUT(plates->sortArrowShown(), ordered, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(plates->sortArrowShown(), platesOrdered, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(members->sortArrowShown(), ordered, kWait);
     session.server.waitForQuiet();
     QCoreApplication::processEvents();
-    // Listed either way, the changes "--" or figures as the arrow says.
+    // Listed either way, the changes "--" before the auction, figures from it on.
     for (StockListView *list : { board, plates, members }) {
         QVERIFY(list->model()->rowCount() > 0);
         const int changeColumn = list == plates ? 3 : 4;

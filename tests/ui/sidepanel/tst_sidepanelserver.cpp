@@ -554,11 +554,13 @@ void tst_SidePanelServer::indexListsStandWhole()
 void tst_SidePanelServer::indexPanesBeforeTheTrades_data()
 {
     QTest::addColumn<QTime>("time"); // China time
-    QTest::addColumn<bool>("priced"); // the plates have a price, the auction's indicative one on
+    // The plates have moved from their previous close, at which they stand in the call auction
+    // until their members' opening matches.
+    QTest::addColumn<bool>("priced");
     QTest::addColumn<bool>("moved"); // the stocks' prices have moved since the match
     QTest::addColumn<bool>("flowed"); // the continuous trades have begun
     QTest::newRow("09:00, before the auction") << QTime(9, 0) << false << false << false;
-    QTest::newRow("09:20, the call auction") << QTime(9, 20) << true << false << false;
+    QTest::newRow("09:20, the call auction") << QTime(9, 20) << false << false << false;
     QTest::newRow("09:26, the match stands") << QTime(9, 26) << true << false << false;
     QTest::newRow("09:30:20") << QTime(9, 30, 20) << true << true << true;
 }
