@@ -1,3 +1,4 @@
+#include "common/connectionend.h"
 #include "common/testcase.h"
 #include "domain/heartbeat.h"
 #include "domain/pushmessage.h"
@@ -11,6 +12,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -243,6 +245,7 @@ private slots:
     void pushesFollowTheSubscription();
     void serverRestartRestoresTheSubscription();
     void refusedFirstAttemptIsMadeAgain();
+    void snapshotsWaitForTheQuoteConnection();
     void ownersTakeTheQuotesOfTheirOwnCodes();
     void subscriptionsInARowEachBringTheirSnapshots();
     void aSnapshotOnItsWayServesEveryHolder();
@@ -263,6 +266,8 @@ private:
     void handInOnly();
 
     LocalServer server;
+    // Where the quote connection goes: a test keeps it away from the server for a while.
+    std::atomic<quint16> quotePort { 0 };
     bool live = true;
     std::atomic_int minute { 0 };
     QObject pageA;
@@ -285,7 +290,9 @@ void tst_SubscribeManager::initTestCase()
         return [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); };
     };
     QuoteManager *quotes = QuoteManager::instance();
-    quotes->setEndpointProvider(endpoint(ports.quote));
+    quotePort = ports.quote;
+    quotes->setEndpointProvider(
+        [this] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), quotePort.load()); });
     quotes->setReconnectInterval(100);
     quotes->start();
     SubscribeManager *manager = SubscribeManager::instance();
@@ -539,6 +546,37 @@ void tst_SubscribeManager::refusedFirstAttemptIsMadeAgain()
     QVERIFY2(server.restart(), qPrintable(server.errorString()));
     QVERIFY(connected.wait(60000));
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 60000);
+}
+
+// The subscribe connection back before the quote connection, each on a cycle of its own: the
+// snapshots of the subscription made again are asked for as the quote connection comes back,
+// once, rather than sent while it is down, where they would go nowhere.
+void tst_SubscribeManager::snapshotsWaitForTheQuoteConnection()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    QuoteManager *quotes = QuoteManager::instance();
+    const QString a = stockCode(4);
+    const QList<QString> subscribed
+        = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
+    Recorder recorder(manager);
+    manager->setCodes(&pageA, { a });
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().contains(a), 60000);
+    SnapshotLog log(&server);
+
+    // Refused until let back.
+    quotePort = Testing::closedPort();
+    const auto letBack
+        = qScopeGuard([this] { quotePort = server.port(LocalServer::Connection::Quote); });
+    QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
+    QVERIFY(server.restart());
+    QVERIFY(reconnected.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isLost(), 60000);
+    recorder.clear();
+
+    quotePort = server.port(LocalServer::Connection::Quote);
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 60000);
+    QCOMPARE(log.sinceLastTime(), QList<QStringList> { subscribed });
 }
 
 namespace {
