@@ -182,6 +182,8 @@ void SubscribeManager::release()
     delete thread;
     thread = nullptr;
     m_snapshotsOwed.clear();
+    // What the session's connection pushed ends with it.
+    MarketClock::forgetPushed();
 }
 
 bool SubscribeManager::isConnected() const
@@ -669,6 +671,9 @@ void SubscribeManager::onSubscribeSocketDisconnected()
             m_unionOnWire = false;
             m_snapshotsOnTheWay.clear();
             m_snapshotsOwed.clear();
+            // The moment its pushes carried was the server's own: it ends with the connection,
+            // and the next server, a replaying one or not, pushes its own.
+            MarketClock::forgetPushed();
         },
         Qt::QueuedConnection);
     if (!heartbeatTimer)

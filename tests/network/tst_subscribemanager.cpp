@@ -1,5 +1,7 @@
 #include "common/connectionend.h"
 #include "common/testcase.h"
+#include "core/chinatime.h"
+#include "core/marketclock.h"
 #include "domain/heartbeat.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
@@ -246,6 +248,7 @@ private slots:
     void serverRestartRestoresTheSubscription();
     void refusedFirstAttemptIsMadeAgain();
     void snapshotsWaitForTheQuoteConnection();
+    void pushedMomentEndsWithItsConnection();
     void ownersTakeTheQuotesOfTheirOwnCodes();
     void subscriptionsInARowEachBringTheirSnapshots();
     void aSnapshotOnItsWayServesEveryHolder();
@@ -577,6 +580,53 @@ void tst_SubscribeManager::snapshotsWaitForTheQuoteConnection()
     QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 60000);
     QCOMPARE(log.sinceLastTime(), QList<QStringList> { subscribed });
+}
+
+// A replaying server's pushes carry the replayed moment, and the market clock stands there while
+// they come. Once the connection that pushed them ends (the server is stopped, to be replaced by
+// a live one), the clock is back on the machine's time at once, not for as long as a pushed
+// moment lasts.
+void tst_SubscribeManager::pushedMomentEndsWithItsConnection()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    // Today in China, at a moment of the sessions well away from the time of day: its trades run
+    // on, a second a round.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QDate today = ChinaTime::fromSecsSinceEpoch(now).date();
+    const bool morning = qAbs(ChinaTime::toSecsSinceEpoch(today, QTime(10, 0)) - now)
+        > 4 * MarketClock::kElsewhereSeconds;
+    // 10:00 starts the morning's 31st minute, 14:00 the day's 181st.
+    const int minuteOfSession = morning ? 31 : 181;
+    const QTime start = morning ? QTime(10, 0) : QTime(14, 0);
+    const qint64 first = ChinaTime::toSecsSinceEpoch(today, start);
+    server.setClockSource([this, today, minuteOfSession, start] {
+        Fixtures::MarketClock replayed;
+        replayed.date = today.year() * 10000 + today.month() * 100 + today.day();
+        replayed.minutesElapsed = minuteOfSession;
+        replayed.tradingSecond = start.msecsSinceStartOfDay() / 1000 + minute++ % 50;
+        return replayed;
+    });
+    const auto moving = qScopeGuard([this] {
+        server.setClockSource([this] {
+            Fixtures::MarketClock clock;
+            clock.minutesElapsed = 1 + minute++ % 241;
+            return clock;
+        });
+    });
+    // Pushed with the indices every subscription carries.
+    manager->setCodes(&pageA, { stockCode(2) });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        MarketClock::seconds() >= first && MarketClock::seconds() < first + 60, 60000);
+
+    server.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->isConnected(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(MarketClock::seconds() - QDateTime::currentSecsSinceEpoch()) <= 1, 60000);
+
+    QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
+    QVERIFY2(server.restart(), qPrintable(server.errorString()));
+    QVERIFY(reconnected.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 60000);
 }
 
 namespace {
