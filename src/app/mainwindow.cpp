@@ -509,6 +509,8 @@ void MainWindow::sourceNetworkConnected()
     if (!m_clockAskedUnheard)
         requestServerTime();
     m_clockAskedUnheard = false;
+    if (std::exchange(m_searchUnanswered, false) && !m_keyboardFairy->keyword().isEmpty())
+        search(m_keyboardFairy->keyword());
     refreshAfterReconnection();
 }
 
@@ -516,6 +518,9 @@ void MainWindow::sourceNetworkDisconnected()
 {
     // A clock request in flight is lost with the connection: the next one asks again.
     m_clockAskedUnheard = false;
+    // So may be the answer to the search open: asked again once the connection is back, unless
+    // the search has been left by then.
+    m_searchUnanswered = !m_keyboardFairy->keyword().isEmpty();
     m_connectionLost = true;
     updateNetworkIcon();
     startReconnectCheck();
@@ -536,8 +541,9 @@ void MainWindow::quoteNetworkDisconnected()
 
 void MainWindow::refreshAfterReconnection()
 {
-    // Requests sent while a connection was down wait for it, but those in flight when it
-    // dropped are lost: the pages ask once more when both carry requests again, once.
+    // Requests made while a connection was down went nowhere, as did those in flight when it
+    // dropped: the page shown asks once more when both carry requests again, once. Pages left
+    // meanwhile ask as they are shown again.
     if (!m_connectionLost || !SourceManager::instance()->isConnected()
         || !QuoteManager::instance()->isConnected())
         return;
@@ -625,7 +631,7 @@ void MainWindow::followMarketDay(const QVector<SecQuote> &quotes, bool pushed)
 void MainWindow::requestServerTime()
 {
     m_refreshedSinceClockAsked = false;
-    m_clockAskedUnheard = true;
+    m_clockAskedUnheard = !SourceManager::instance()->isLost();
     SourceManager::instance()->sendTradingTime(int(QDateTime::currentSecsSinceEpoch()), m_windowId);
 }
 
@@ -766,6 +772,7 @@ void MainWindow::search(const QString &text)
     request.stUserInfo = UserInfo::getUserInfo(0);
     request.sKeyWord = text.toStdString();
     SourceManager::instance()->sendCommonSearch(request, m_windowId);
+    m_searchUnanswered = SourceManager::instance()->isLost();
     m_keyboardFairy->setKeyword(text);
     m_keyboardFairy->setNotice(searchNotice());
     showSearchRows();

@@ -353,8 +353,11 @@ private:
     Viroz::MarketDay m_pushedDay;
     bool m_refreshedSinceClockAsked = false;
     // The server's clock was asked since the window last heard of the source connection coming
-    // up or going down: a request sent while the connection is down waits for it and goes out
-    // as it comes up, and one sent as it was coming up (the window made at sign-in) goes out on
-    // it; either is that connection's own.
+    // up or going down, and the request goes out on the connection coming: one sent before its
+    // first coming (the window made at sign-in) waits for it. One sent while a connection that
+    // was up is down goes nowhere, and the connection's coming asks.
     bool m_clockAskedUnheard = false;
+    // The search still open was asked for while the source connection was down, or was open as
+    // it dropped: its answer never came, and the connection's coming asks again.
+    bool m_searchUnanswered = false;
 };

@@ -228,9 +228,10 @@ void CacheManager::watchListConnectionUp()
         return;
     if (!watchListDownloadPending && lastHeldWatchListEdit() <= 0)
         return;
-    // A request handed over while the connection was down goes out with it now, and the sign-in's
-    // download always is: asked again at once, it would go twice. Only one that went down with a
-    // dropped connection stays unanswered, and the retry asks for it then.
+    // A request handed over before the connection first came up goes out with it now, and the
+    // sign-in's download always is: asked again at once, it would go twice. One that went down
+    // with a dropped connection, or was handed over while a connection that had been up was
+    // down (it went nowhere), stays unanswered, and the retry asks for it then.
     ensureWatchListRetryTimer();
     if (!watchListRetryTimer->isActive())
         watchListRetryTimer->start(s_firstRetryDelay.load());

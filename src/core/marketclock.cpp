@@ -58,6 +58,11 @@ void followPushed(qint64 quoteSeconds)
     pushed().serverSeconds = serverSeconds();
 }
 
+void forgetPushed()
+{
+    pushed() = Pushed();
+}
+
 qint64 seconds()
 {
     return secondsAt(serverSeconds());

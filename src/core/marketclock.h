@@ -4,9 +4,10 @@
 // server's time as the main window keeps it (set from the server on each connection), in China
 // time whatever the machine's zone, unless the server's pushes show the market elsewhere in its
 // day. A replaying server stands on the day it replays, and so does this clock; its pushes carry
-// the replayed market's moment, which runs apart from the time of day: while they come, the
-// clock stands where they are. The machine's own clock counts only while no main window keeps
-// the server's. Tests put a clock of their own in place of the server's.
+// the replayed market's moment, which runs apart from the time of day: while they come, and
+// while the connection that brought them lasts, the clock stands where they are. The machine's own
+// clock counts only while no main window keeps the server's. Tests put a clock of their own in
+// place of the server's.
 
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +32,9 @@ constexpr qint64 kPushedLastsSeconds = 5 * 60;
 // The newest time of a batch of the server's pushes, seconds since 1970 UTC; 0 or less is
 // none. GUI thread.
 void followPushed(qint64 quoteSeconds);
+// The connection that pushed has ended: the moment it pushed stands no longer, whichever
+// server comes next. GUI thread.
+void forgetPushed();
 
 // The market's moment: the server's clock, or the latest pushed moment where that stands
 // elsewhere in the server's day.

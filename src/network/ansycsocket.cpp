@@ -226,10 +226,17 @@ void AnsycSocket::send(const QByteArray &frame)
         return;
     }
 
-    // Not up yet, also while the greeting awaits its answer: an attempt that never comes up is
-    // never reported down, so nobody would ask again for what went into it. The frame waits for
-    // a connection that does.
-    enqueue(frame);
+    if (m_lost) {
+        // Its users heard of the drop and ask again for what they still need once it is back:
+        // kept, the frame would go out with theirs, or for what they have left meanwhile.
+        qCDebug(lcTrace).noquote()
+            << typeName(m_type) << "down: frame of" << frame.size() << "bytes dropped";
+    } else {
+        // Not up yet, also while the first greeting awaits its answer: an attempt that never
+        // comes up is never reported down, so nobody would ask again for what went into it. The
+        // frame waits for a connection that does.
+        enqueue(frame);
+    }
     if (!m_connected)
         newTcpConnect();
 }
@@ -389,6 +396,7 @@ QList<QByteArray> AnsycSocket::takePending()
 void AnsycSocket::announceConnected()
 {
     m_connected = true;
+    m_lost = false;
     m_announced = true;
     m_lastHeard.start();
     if (m_silenceProbeInterval > 0)
@@ -417,12 +425,16 @@ void AnsycSocket::onSocketDisconnected()
     m_silenceWatch->stop();
     if (!m_reconnectTimer->isActive())
         m_reconnectTimer->start();
-    // Frames still queued were handed over while down and go out with the next connection; a
-    // partly received frame cannot be completed by a new one.
+    // A partly received frame cannot be completed by a new one.
     m_buffer.clear();
-    // A connection never announced (its greeting went unanswered) was never up.
+    // A connection never announced (its greeting went unanswered) was never up: frames waiting
+    // for the first connection wait on.
     if (!std::exchange(m_announced, false))
         return;
+    // From the drop on, frames are dropped until the connection is back: the disconnected
+    // signal tells its users to ask again then.
+    m_lost = true;
+    takePending();
 
     switch (m_type) {
     case SourceSocket:

@@ -24,11 +24,15 @@ namespace Viroz {
 // and newTcpConnect() must run there (reach them by queued calls from other threads). Connects
 // lazily, cuts the incoming stream into length-prefixed frames, decodes each into a packet and
 // hands it on through the received-data signal of its type, and reconnects every 5 s after an
-// established connection dropped or an attempt failed. A connection that hears nothing at all for
-// the reply timeout after a heartbeat went out counts as dropped too: a server that stalls with the
-// connection still open would otherwise never be noticed. With a silence probe, a connection that
-// has heard nothing for its interval sends a heartbeat of its own, so that a stall is noticed
-// within the probe interval and the reply timeout however seldom its manager beats.
+// established connection dropped or an attempt failed. Frames sent before the connection first
+// comes up wait for it, as nobody would ask again for them. Once it has been up, frames sent while
+// it is down are dropped: what its users still need when it is back they ask for then, on its
+// connected signal, and a frame kept meanwhile would go out for a page or a search long left. A
+// connection that hears nothing at all for the reply timeout after a heartbeat went out counts as
+// dropped too: a server that stalls with the connection still open would otherwise never be
+// noticed. With a silence probe, a connection that has heard nothing for its interval sends a
+// heartbeat of its own, so that a stall is noticed within the probe interval and the reply timeout
+// however seldom its manager beats.
 class AnsycSocket : public QObject
 {
     Q_OBJECT
@@ -52,7 +56,8 @@ public:
     // Builds a frame on the connection's thread.
     using FrameProvider = std::function<QByteArray()>;
 
-    // Frames kept until the connection is up; beyond either bound the oldest are dropped.
+    // Frames kept until the connection first comes up; beyond either bound the oldest are
+    // dropped.
     static constexpr int kMaxPendingFrames = 1000;
     static constexpr qint64 kMaxPendingBytes = 8 << 20;
     static constexpr int kDefaultReconnectInterval = 5000;
@@ -74,6 +79,9 @@ public:
 
     // Any thread. With a greeting, only once the server has answered on the connection.
     bool isConnected() const { return m_connected.load(); }
+    // An established connection dropped and is not up again: what is sent now is dropped. Any
+    // thread.
+    bool isLost() const { return m_lost.load(); }
     // A heartbeat went out and nothing has arrived since. Connection thread only.
     bool awaitsHeartbeatReply() const;
 
@@ -102,7 +110,8 @@ public:
 
 public slots:
     void beginToWork();
-    // One whole frame, as MapProtoLite::encode() gives it.
+    // One whole frame, as MapProtoLite::encode() gives it. Not up, it waits for the first
+    // connection, or is dropped once the connection has been up (isLost()).
     void send(const QByteArray &frame);
     // A keep-alive frame: sent like any other, and unless a byte arrives within the reply
     // timeout, the connection is closed as dropped and made again on the reconnect cycle. Only a
@@ -157,6 +166,7 @@ private:
     SocketType m_type = SourceSocket;
     QTcpSocket *m_socket = nullptr;
     std::atomic_bool m_connected { false };
+    std::atomic_bool m_lost { false };
     // Received bytes not yet handed on: a frame's beginning, or frames being handed on.
     QByteArray m_buffer;
     // Set while frames are handed on, for waits inside the handlers that would read again.

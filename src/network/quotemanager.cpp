@@ -116,6 +116,11 @@ bool QuoteManager::isConnected() const
     return socket && socket->isConnected();
 }
 
+bool QuoteManager::isLost() const
+{
+    return socket && socket->isLost();
+}
+
 void QuoteManager::tryToConnect()
 {
     if (socket)

@@ -45,6 +45,9 @@ public:
     void start();
     void release();
     bool isConnected() const;
+    // The connection was up and has dropped: requests made now go nowhere, and those wanted
+    // still are asked for again once it is back (its connected signal).
+    bool isLost() const;
     // Connects now, on the quote thread; returns at once.
     void tryToConnect();
 

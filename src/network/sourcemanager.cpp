@@ -225,6 +225,11 @@ bool SourceManager::isConnected() const
     return socket && socket->isConnected();
 }
 
+bool SourceManager::isLost() const
+{
+    return socket && socket->isLost();
+}
+
 QByteArray SourceManager::getGUID() const
 {
     std::call_once(guidOnce, [this] {

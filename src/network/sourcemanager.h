@@ -132,6 +132,9 @@ public:
     // Asks the socket to connect now, unless it is connected; returns at once.
     void tryToConnect();
     bool isConnected() const;
+    // The connection was up and has dropped: requests made now go nowhere, and those wanted
+    // still are asked for again once it is back (its connected signal).
+    bool isLost() const;
     // The 16-byte device GUID, worked out at the first call (and handed to ClientIdentity).
     QByteArray getGUID() const;
     // The device GUID of machine: the MD5 digest of the lower-case hexadecimal MD5 digest of its

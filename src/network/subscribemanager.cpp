@@ -166,6 +166,8 @@ void SubscribeManager::start()
         Qt::DirectConnection);
     connect(QuoteManager::instance(), &QuoteManager::onQuoteReceiveData, this,
         &SubscribeManager::getQuoteData, Qt::UniqueConnection);
+    connect(QuoteManager::instance(), &QuoteManager::quoteConnected, this,
+        &SubscribeManager::askOwedSnapshots, Qt::UniqueConnection);
 
     thread->start(QThread::InheritPriority);
     emit startToWork();
@@ -179,6 +181,9 @@ void SubscribeManager::release()
     thread->wait();
     delete thread;
     thread = nullptr;
+    m_snapshotsOwed.clear();
+    // What the session's connection pushed ends with it.
+    MarketClock::forgetPushed();
 }
 
 bool SubscribeManager::isConnected() const
@@ -274,6 +279,10 @@ QStringList SubscribeManager::setCodes(const QObject *owner, const QStringList &
     for (const QString &code : qAsConst(wanted)) {
         if (before.contains(code) || added.contains(code))
             continue;
+        if (m_snapshotsOwed.contains(code)) {
+            snapshots.append(code);
+            continue;
+        }
         for (const QStringList &asked : qAsConst(m_snapshotsOnTheWay)) {
             if (asked.contains(code)) {
                 snapshots.append(code);
@@ -364,6 +373,15 @@ void SubscribeManager::sendQuote(const QList<QString> &codes)
 {
     if (codes.isEmpty())
         return;
+    // The subscribe connection may come back before the quote connection: a request now would
+    // go nowhere, and the subscription's snapshots are asked for as the quote connection comes.
+    if (QuoteManager::instance()->isLost()) {
+        for (const QString &code : codes) {
+            if (!m_snapshotsOwed.contains(code))
+                m_snapshotsOwed.append(code);
+        }
+        return;
+    }
     QuoteReq request;
     request.vSecCode = codes;
     // Each request under the next of the manager's ids: a request of one id supersedes the one
@@ -618,6 +636,20 @@ void SubscribeManager::resubscribe()
     emit subscribeConnected();
 }
 
+void SubscribeManager::askOwedSnapshots()
+{
+    QStringList owed = std::exchange(m_snapshotsOwed, {});
+    // A subscribe connection lost meanwhile asks for all of its own as it comes back.
+    if (!isConnected() || !m_unionOnWire)
+        return;
+    owed.erase(std::remove_if(owed.begin(), owed.end(),
+                   [this](const QString &code) {
+                       return !m_holders.contains(code) && !indexCodes().contains(code);
+                   }),
+        owed.end());
+    sendQuote(owed);
+}
+
 void SubscribeManager::processHeartbeat()
 {
     qCDebug(lcTrace).noquote() << "subscribe timer";
@@ -638,6 +670,10 @@ void SubscribeManager::onSubscribeSocketDisconnected()
         [this] {
             m_unionOnWire = false;
             m_snapshotsOnTheWay.clear();
+            m_snapshotsOwed.clear();
+            // The moment its pushes carried was the server's own: it ends with the connection,
+            // and the next server, a replaying one or not, pushes its own.
+            MarketClock::forgetPushed();
         },
         Qt::QueuedConnection);
     if (!heartbeatTimer)

@@ -125,6 +125,9 @@ private:
 
     void heartBeat();
     void resubscribe();
+    // GUI thread, as the quote connection comes back: asks for the snapshots owed of the codes
+    // still held on the subscription still up.
+    void askOwedSnapshots();
     void forgetOwner(const QObject *owner);
     // Forgets owner's codes and receiver when it is destroyed.
     void watchOwner(const QObject *owner);
@@ -161,6 +164,8 @@ private:
     QHash<const QObject *, std::shared_ptr<const QuoteReceiver>> m_receivers;
     // GUI thread: the codes of each snapshot request (by its id) whose reply has yet to come.
     QHash<ulong, QStringList> m_snapshotsOnTheWay;
+    // GUI thread: snapshots due while the quote connection was down, asked for as it comes back.
+    QStringList m_snapshotsOwed;
     // GUI thread: the indices were subscribed on the connection now up.
     bool m_indicesSubscribed = false;
     // GUI thread: the connection now up was given the union; until then owners' changes only

@@ -9,6 +9,7 @@
 #include "common/testcase.h"
 #include "core/constants.h"
 #include "core/globalapplication.h"
+#include "domain/commonsearch.h"
 #include "domain/pushmessage.h"
 #include "domain/quotesort.h"
 #include "domain/tick.h"
@@ -87,6 +88,8 @@ private slots:
     void signingInAsksOnceForEach_data();
     void signingInAsksOnceForEach();
     void tickWindowAsksOnceAndLeavesStraightBack();
+    void pagesShownWhileDownAskOnceWhenBack_data();
+    void pagesShownWhileDownAskOnceWhenBack();
 
 private:
     // One key (a QKeySequence name) to the window that has the keyboard, through the application
@@ -114,6 +117,11 @@ private:
     QStringList repliesSinceMark(const QSet<ulong> &windows) const;
     // The market lists' requests since the mark, oldest first.
     QList<RDQuoteSortReq> listsSinceMark() const;
+    // How many requests since the mark a need names: "board n" or "rankings n" for the market
+    // lists of board set n (a page of rows, a ranking block); "function" for every request of
+    // the function; "function who" for those naming exactly the codes of who (-1 when who names
+    // none); "doCommonSearch text" for the searches of text.
+    int askedFor(const QString &need, const QMap<QString, QStringList> &who) const;
 
     int m_repliesMark = 0;
 
@@ -348,6 +356,36 @@ QList<RDQuoteSortReq> tst_LivePagePaths::listsSinceMark() const
     return lists.mid(lists.size() - asked(function));
 }
 
+int tst_LivePagePaths::askedFor(const QString &need, const QMap<QString, QStringList> &who) const
+{
+    int n = 0;
+    if (need.startsWith(QLatin1String("board ")) || need.startsWith(QLatin1String("rankings "))) {
+        // A market list of that board set: a page of at least a hundred rows, or a ranking block
+        // of ten.
+        const bool rankingBlock = need.startsWith(QLatin1String("rankings "));
+        const int set = need.mid(need.indexOf(QLatin1Char(' ')) + 1).toInt();
+        for (const RDQuoteSortReq &request : listsSinceMark()) {
+            n += request.eSortSet == set
+                    && (rankingBlock ? request.iCount == 10 : request.iCount >= 100)
+                ? 1
+                : 0;
+        }
+        return n;
+    }
+    const int blank = need.indexOf(QLatin1Char(' '));
+    const QString function = blank < 0 ? need : need.left(blank);
+    if (function == QLatin1String("doCommonSearch") && blank >= 0) {
+        const QList<CommonSearchReq> searches = m_session.requests<CommonSearchReq>(function);
+        for (const CommonSearchReq &search : searches.mid(searches.size() - asked(function)))
+            n += QString::fromStdString(search.sKeyWord) == need.mid(blank + 1) ? 1 : 0;
+        return n;
+    }
+    const QStringList codes = blank < 0 ? QStringList() : who.value(need.mid(blank + 1));
+    if (blank >= 0 && codes.isEmpty())
+        return -1;
+    return asked(function, codes);
+}
+
 void tst_LivePagePaths::everyWayToAListPageShowsItLive_data()
 {
     QTest::addColumn<int>("page");
@@ -479,30 +517,12 @@ void tst_LivePagePaths::everyWayToAListPageShowsItLive()
         who.insert(
             QStringLiteral("linked window"), { home->portlet(PortletOther)->getStockCode() });
     }
-    const QList<RDQuoteSortReq> lists = listsSinceMark();
     for (const QString &need : qAsConst(needs)) {
         const int equals = need.lastIndexOf(QLatin1Char('='));
         const QString asking = need.left(equals);
         const int times = need.mid(equals + 1).toInt();
-        int n = 0;
-        if (asking.startsWith(QLatin1String("board "))
-            || asking.startsWith(QLatin1String("rankings "))) {
-            // A market list of that board set: a page of at least a hundred rows, or a ranking
-            // block of ten.
-            const bool rankingBlock = asking.startsWith(QLatin1String("rankings "));
-            const int set = asking.mid(asking.indexOf(QLatin1Char(' ')) + 1).toInt();
-            for (const RDQuoteSortReq &request : lists) {
-                n += request.eSortSet == set
-                        && (rankingBlock ? request.iCount == 10 : request.iCount >= 100)
-                    ? 1
-                    : 0;
-            }
-        } else {
-            const int blank = asking.indexOf(QLatin1Char(' '));
-            const QStringList codes = blank < 0 ? QStringList() : who.value(asking.mid(blank + 1));
-            QVERIFY2(blank < 0 || !codes.isEmpty(), qPrintable(asking));
-            n = asked(blank < 0 ? asking : asking.left(blank), codes);
-        }
+        const int n = askedFor(asking, who);
+        QVERIFY2(n >= 0, qPrintable(asking));
         QVERIFY2(n == times, qPrintable(QStringLiteral("%1 asked %2 times").arg(asking).arg(n)));
     }
 
@@ -1067,6 +1087,118 @@ void tst_LivePagePaths::tickWindowAsksOnceAndLeavesStraightBack()
         QVERIFY2(gone.key() == code, qPrintable(gone.key() + QStringLiteral(" cancelled")));
     QVERIFY(SubscribeManager::instance()->codesOf(trades).isEmpty());
     QVERIFY(SubscribeManager::instance()->subscribedCodes().contains(code));
+}
+
+void tst_LivePagePaths::pagesShownWhileDownAskOnceWhenBack_data()
+{
+    // What the trader does while the server is down, one step after the other: a key, a page of
+    // the left bar ("自选", "行情"), "search" and a code typed then Return, "type" and a code
+    // typed, the search left open, or "wake", the machine waking from a long sleep.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("page");
+    // What is asked for once both connections are back, each need with the times it is asked
+    // (as askedFor() counts them).
+    QTest::addColumn<QStringList>("needs");
+
+    // Left behind: the 沪A list shown before the stop, the watch list and its charts, the index
+    // page of F3, the searches.
+    const QStringList leftLists = { "board 2=0" };
+    const QStringList leftWatchList
+        = { "getPCQuotePortfiliSort=0", "getTrend watch chart=0", "getKLine=0" };
+    const QStringList leftIndexPage = { "getTrend index=0", "getPCQuoteIndexStockListSort=0" };
+    const QStringList leftSearches = { "doCommonSearch=0" };
+    // The server's clock is asked once as the source connection comes, whether or not it was
+    // asked while the connection was down.
+    QTest::newRow("the market list last: 自选, 行情, 66, F3, 行情, a wake")
+        << QStringList { "自选", "行情", "search 66", "F3", "行情", "wake" } << int(Page::Boards)
+        << QStringList { "board 4=1", "getPCQuoteSort=1", "getTradingTime=1" } + leftLists
+            + leftWatchList + leftIndexPage + leftSearches;
+    QTest::newRow("the watch list last: 行情, 66, F3, F6")
+        << QStringList { "行情", "search 66", "F3", "F6" } << int(Page::WatchList)
+        << QStringList { "getPCQuotePortfiliSort watch list=1", "getTrend watch chart=1",
+               "getKLine watch chart=1", "getKLine=1", "getPCQuoteSort=0", "getTradingTime=1" }
+            + leftIndexPage + leftSearches;
+    QTest::newRow("a search left open over the market list: 自选, 行情, 60")
+        << QStringList { "自选", "行情", "type 60" } << int(Page::Boards)
+        << QStringList { "board 2=1", "getPCQuoteSort=1", "doCommonSearch 60=1", "doCommonSearch=1",
+               "getTradingTime=1" }
+            + leftWatchList;
+}
+
+// The server stopped, the trader goes from page to page, then the server is back: nothing asked
+// while it was down goes out as it comes back, neither for the pages left nor twice for the one
+// shown. The page shown asks once for what it shows, a search still open once, and the pages
+// left nothing; counted per request kind.
+void tst_LivePagePaths::pagesShownWhileDownAskOnceWhenBack()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, page);
+    QFETCH(QStringList, needs);
+    MainWindow &w = *m_window;
+    const Page shown = Page(page);
+    QVERIFY(settledOn(Page::Home));
+    // The market list left on 沪A before the stop.
+    QTest::mouseClick(w.navigationButtons().at(MainWindow::QuotePage), Qt::LeftButton);
+    QVERIFY(settledOn(Page::Boards));
+    PlateContainer *centre = w.platePage()->container();
+    QTest::mouseClick(
+        centre->boardButtonBar()->findChildren<QPushButton *>().at(1), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(centre->boardStockList()->boardSet == 2
+            && !centre->boardStockList()->storedRows().isEmpty(),
+        TIMEOUT);
+    QTest::mouseClick(w.navigationButtons().at(MainWindow::HomePage), Qt::LeftButton);
+    QVERIFY(settledOn(Page::Home));
+    QVERIFY(markWhenSettled());
+
+    bool walked = true;
+    QVERIFY(reconnect([&] {
+        for (const QString &step : qAsConst(steps)) {
+            if (step == QStringLiteral("自选") || step == QStringLiteral("行情")) {
+                QTest::mouseClick(w.navigationButtons().at(step == QStringLiteral("自选")
+                                          ? MainWindow::MyStockPage
+                                          : MainWindow::QuotePage),
+                    Qt::LeftButton);
+            } else if (step.startsWith(QLatin1String("search "))
+                || step.startsWith(QLatin1String("type "))) {
+                walked = typeCode(step.mid(step.indexOf(QLatin1Char(' ')) + 1)) && walked;
+                if (step.startsWith(QLatin1String("search ")))
+                    press(QStringLiteral("Return"));
+            } else if (step == QStringLiteral("wake")) {
+                w.onAppWake(3600);
+            } else {
+                press(step);
+            }
+        }
+    }));
+    QVERIFY(walked);
+    // The page's refresh stopped: what is counted was asked for by the connections' coming.
+    if (QTimer *refresh = refreshOf(shown))
+        refresh->stop();
+    QVERIFY(settledOn(shown));
+    m_session.waitForQuiet(800);
+
+    QMap<QString, QStringList> who;
+    MyStocksPanel *watch = w._getMyStockPage();
+    who.insert(QStringLiteral("watch list"), codesOfRows(watch->myStocksView()));
+    who.insert(QStringLiteral("watch chart"), { watch->trendBox()->code() });
+    who.insert(QStringLiteral("index"), { QString(SH_INDEX_000001) });
+    QMap<QString, int> kinds;
+    for (int i = m_mark; i < m_session.records.size(); ++i)
+        ++kinds[m_session.records.at(i).first];
+    QStringList table;
+    for (auto kind = kinds.cbegin(); kind != kinds.cend(); ++kind)
+        table.append(QStringLiteral("%1 %2").arg(kind.key()).arg(kind.value()));
+    for (const QString &need : qAsConst(needs)) {
+        const int equals = need.lastIndexOf(QLatin1Char('='));
+        const QString asking = need.left(equals);
+        const int times = need.mid(equals + 1).toInt();
+        const int n = askedFor(asking, who);
+        QVERIFY2(n == times,
+            qPrintable(QStringLiteral("%1 asked %2 times; since the stop: %3")
+                           .arg(asking)
+                           .arg(n)
+                           .arg(table.join(QStringLiteral(", ")))));
+    }
 }
 
 // The program's application object: keys go through its hotkey routing as on the desktop.

@@ -234,7 +234,8 @@ void tst_MainWindowBar::gridShowsTheListItIsOpenedOn()
 
 // At night a replaying server's clock keeps the time of day, standing on the day replayed, while
 // its pushes (the indices every subscription carries) carry the replayed market's moment: the
-// bottom bar's clock reads that moment, as the pages' market hours do.
+// bottom bar's clock reads that moment, as the pages' market hours do, for as long as the
+// connection that pushed it lasts.
 void tst_MainWindowBar::clockReadsTheReplayedMoment()
 {
     const auto sessionClock = holdMarketClock(server);
@@ -264,6 +265,18 @@ void tst_MainWindowBar::clockReadsTheReplayedMoment()
         = ChinaTime::fromSecsSinceEpoch(later.quoteTime()).toString(QStringLiteral("hh:mm:ss"));
     QVERIFY(!moment.startsWith(QStringLiteral("20:")));
     QTRY_COMPARE_WITH_TIMEOUT(window->timeControl()->text(), moment, 60000);
+
+    // The replaying server stopped, to be replaced by a live one: the moment its pushes carried
+    // ends with the connection that pushed them, and the clock reads the time of day again.
+    server.tcp.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!SubscribeManager::instance()->isConnected(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->timeControl()->text().startsWith(QStringLiteral("20:")), 60000);
+    QVERIFY(server.tcp.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isConnected()
+            && QuoteManager::instance()->isConnected()
+            && SubscribeManager::instance()->isConnected(),
+        60000);
 }
 
 QTEST_MAIN(tst_MainWindowBar)

@@ -1,10 +1,13 @@
 #pragma once
 
 // This process's end of a loopback TCP connection, found among its open descriptors: a test whose
-// client and server run in-process reads the options either end was given.
+// client and server run in-process reads the options either end was given. And a port to which a
+// connection is refused.
 
 #include <QDir>
+#include <QHostAddress>
 #include <QStringList>
+#include <QTcpServer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -34,6 +37,15 @@ inline int connectionEnd(quint16 local, quint16 peer)
             return fd;
     }
     return -1;
+}
+
+// A port nobody listens on: refused at once on loopback. 0 when none could be found.
+inline quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
 }
 
 } // namespace Testing

@@ -1,3 +1,4 @@
+#include "common/connectionend.h"
 #include "common/testcase.h"
 #include "domain/heartbeat.h"
 #include "network/ansycsocket.h"
@@ -216,14 +217,7 @@ private:
     QList<int> handedOnAt;
 };
 
-// A port nobody listens on: refused at once on loopback.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return probe.serverPort();
-}
+using Testing::closedPort;
 
 // Function names of the whole frames a server connection received, until count arrived; raw,
 // when given, gets their bytes.
@@ -292,6 +286,8 @@ private slots:
     void queueDropsOldestBeyondBound();
     void dropWhileFlushingQueueReconnects();
     void reconnectsAfterServerDrop();
+    void framesSentWhileLostAreDropped_data();
+    void framesSentWhileLostAreDropped();
 
     void stoppingDoesNotWaitForAnAnswer_data();
     void stoppingDoesNotWaitForAnAnswer();
@@ -780,6 +776,68 @@ void TestAnsycSocket::reconnectsAfterServerDrop()
     // The timer stopped with the successful attempt.
     QVERIFY(!server.waitForNewConnection(300));
     QCOMPARE(client.connects.load(), 2);
+}
+
+void TestAnsycSocket::framesSentWhileLostAreDropped_data()
+{
+    QTest::addColumn<bool>("greeting");
+    QTest::newRow("up at once") << false;
+    QTest::newRow("up at the greeting's answer") << true;
+}
+
+// Once the connection has been up, what is sent while it is down goes nowhere, heartbeats
+// included, also while the connection coming back awaits its greeting's answer: its users, told
+// by the disconnected signal, ask again for what they still need as it is back. Only what is sent
+// once it is up goes out.
+void TestAnsycSocket::framesSentWhileLostAreDropped()
+{
+    QFETCH(bool, greeting);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Client client(AnsycSocket::QuoteSocket);
+    if (greeting)
+        client.socket->setGreeting(&Viroz::heartbeatFrame);
+    const auto answerGreeting = [&](QTcpSocket *connection) {
+        if (!greeting)
+            return true;
+        if (readFrames(connection, 1) != QStringList { QStringLiteral("heartbeat") })
+            return false;
+        connection->write(heartbeatPacket(QStringLiteral("rsp")));
+        return connection->waitForBytesWritten(60000);
+    };
+    client.port = server.serverPort();
+    client.begin();
+    QTcpSocket *first = accept(server);
+    QVERIFY(first);
+    QVERIFY(answerGreeting(first));
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 1, 60000);
+    QVERIFY(!client.socket->isLost());
+
+    // Refused from the drop on, until the server is back.
+    client.port = closedPort();
+    first->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(client.disconnects.load(), 1, 60000);
+    QVERIFY(client.socket->isLost());
+    client.send(makeFrame(QStringLiteral("while down")));
+    client.heartbeat(makeFrame(QStringLiteral("heartbeat")));
+    client.sync();
+
+    client.port = server.serverPort();
+    QTcpSocket *second = accept(server);
+    QVERIFY2(second, "no reconnection after the drop");
+    if (greeting) {
+        QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("heartbeat") });
+        client.send(makeFrame(QStringLiteral("while greeting")));
+        client.sync();
+        QVERIFY(client.socket->isLost());
+        second->write(heartbeatPacket(QStringLiteral("rsp")));
+        QVERIFY(second->waitForBytesWritten(60000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(client.connects.load(), 2, 60000);
+    QVERIFY(!client.socket->isLost());
+    // Anything kept would have gone out first.
+    client.send(makeFrame(QStringLiteral("once up")));
+    QCOMPARE(readFrames(second, 1), QStringList { QStringLiteral("once up") });
 }
 
 void TestAnsycSocket::stoppingDoesNotWaitForAnAnswer_data()

@@ -1,4 +1,7 @@
+#include "common/connectionend.h"
 #include "common/testcase.h"
+#include "core/chinatime.h"
+#include "core/marketclock.h"
 #include "domain/heartbeat.h"
 #include "domain/pushmessage.h"
 #include "domain/secquote.h"
@@ -11,6 +14,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -243,6 +247,8 @@ private slots:
     void pushesFollowTheSubscription();
     void serverRestartRestoresTheSubscription();
     void refusedFirstAttemptIsMadeAgain();
+    void snapshotsWaitForTheQuoteConnection();
+    void pushedMomentEndsWithItsConnection();
     void ownersTakeTheQuotesOfTheirOwnCodes();
     void subscriptionsInARowEachBringTheirSnapshots();
     void aSnapshotOnItsWayServesEveryHolder();
@@ -263,6 +269,8 @@ private:
     void handInOnly();
 
     LocalServer server;
+    // Where the quote connection goes: a test keeps it away from the server for a while.
+    std::atomic<quint16> quotePort { 0 };
     bool live = true;
     std::atomic_int minute { 0 };
     QObject pageA;
@@ -285,7 +293,9 @@ void tst_SubscribeManager::initTestCase()
         return [port] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), port); };
     };
     QuoteManager *quotes = QuoteManager::instance();
-    quotes->setEndpointProvider(endpoint(ports.quote));
+    quotePort = ports.quote;
+    quotes->setEndpointProvider(
+        [this] { return AnsycSocket::Endpoint(QStringLiteral("127.0.0.1"), quotePort.load()); });
     quotes->setReconnectInterval(100);
     quotes->start();
     SubscribeManager *manager = SubscribeManager::instance();
@@ -539,6 +549,84 @@ void tst_SubscribeManager::refusedFirstAttemptIsMadeAgain()
     QVERIFY2(server.restart(), qPrintable(server.errorString()));
     QVERIFY(connected.wait(60000));
     QTRY_VERIFY_WITH_TIMEOUT(recorder.pushes().contains(a), 60000);
+}
+
+// The subscribe connection back before the quote connection, each on a cycle of its own: the
+// snapshots of the subscription made again are asked for as the quote connection comes back,
+// once, rather than sent while it is down, where they would go nowhere.
+void tst_SubscribeManager::snapshotsWaitForTheQuoteConnection()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    QuoteManager *quotes = QuoteManager::instance();
+    const QString a = stockCode(4);
+    const QList<QString> subscribed
+        = QList<QString>(QList<QString> { a } + SubscribeManager::indexCodes());
+    Recorder recorder(manager);
+    manager->setCodes(&pageA, { a });
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.snapshots().contains(a), 60000);
+    SnapshotLog log(&server);
+
+    // Refused until let back.
+    quotePort = Testing::closedPort();
+    const auto letBack
+        = qScopeGuard([this] { quotePort = server.port(LocalServer::Connection::Quote); });
+    QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
+    QVERIFY(server.restart());
+    QVERIFY(reconnected.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isLost(), 60000);
+    recorder.clear();
+
+    quotePort = server.port(LocalServer::Connection::Quote);
+    QTRY_VERIFY_WITH_TIMEOUT(quotes->isConnected(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.snapshots(), subscribed, 60000);
+    QCOMPARE(log.sinceLastTime(), QList<QStringList> { subscribed });
+}
+
+// A replaying server's pushes carry the replayed moment, and the market clock stands there while
+// they come. Once the connection that pushed them ends (the server is stopped, to be replaced by
+// a live one), the clock is back on the machine's time at once, not for as long as a pushed
+// moment lasts.
+void tst_SubscribeManager::pushedMomentEndsWithItsConnection()
+{
+    SubscribeManager *manager = SubscribeManager::instance();
+    // Today in China, at a moment of the sessions well away from the time of day: its trades run
+    // on, a second a round.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QDate today = ChinaTime::fromSecsSinceEpoch(now).date();
+    const bool morning = qAbs(ChinaTime::toSecsSinceEpoch(today, QTime(10, 0)) - now)
+        > 4 * MarketClock::kElsewhereSeconds;
+    // 10:00 starts the morning's 31st minute, 14:00 the day's 181st.
+    const int minuteOfSession = morning ? 31 : 181;
+    const QTime start = morning ? QTime(10, 0) : QTime(14, 0);
+    const qint64 first = ChinaTime::toSecsSinceEpoch(today, start);
+    server.setClockSource([this, today, minuteOfSession, start] {
+        Fixtures::MarketClock replayed;
+        replayed.date = today.year() * 10000 + today.month() * 100 + today.day();
+        replayed.minutesElapsed = minuteOfSession;
+        replayed.tradingSecond = start.msecsSinceStartOfDay() / 1000 + minute++ % 50;
+        return replayed;
+    });
+    const auto moving = qScopeGuard([this] {
+        server.setClockSource([this] {
+            Fixtures::MarketClock clock;
+            clock.minutesElapsed = 1 + minute++ % 241;
+            return clock;
+        });
+    });
+    // Pushed with the indices every subscription carries.
+    manager->setCodes(&pageA, { stockCode(2) });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        MarketClock::seconds() >= first && MarketClock::seconds() < first + 60, 60000);
+
+    server.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!manager->isConnected(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(MarketClock::seconds() - QDateTime::currentSecsSinceEpoch()) <= 1, 60000);
+
+    QSignalSpy reconnected(manager, &SubscribeManager::subscribeConnected);
+    QVERIFY2(server.restart(), qPrintable(server.errorString()));
+    QVERIFY(reconnected.wait(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(QuoteManager::instance()->isConnected(), 60000);
 }
 
 namespace {

@@ -288,6 +288,7 @@ private slots:
     void serverErrorsNeverWipeAList();
     void failedDownloadAtSignInThenRecovery();
     void undecodableDownloadIsAskedAgain();
+    void editWhileTheConnectionIsLostGoesUpOnceBack();
     void serverDownForTheWholeSession();
 
 private:
@@ -537,6 +538,28 @@ void tst_WatchListSync::undecodableDownloadIsAskedAgain()
     QVERIFY(m_device.waitForList([](const ProSecInfoList &list) {
         return codesOf(list).contains(QStringLiteral("0101600003"));
     }));
+    const std::optional<ProSecInfoList> uploaded = m_device.query();
+    QVERIFY(uploaded);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded->iVersion, 60000);
+}
+
+// An edit made while the connection is lost: its upload goes nowhere then, nothing being kept for
+// the connection, and the edit goes up once the connection is back, on top of the server's list.
+void tst_WatchListSync::editWhileTheConnectionIsLostGoesUpOnceBack()
+{
+    const std::optional<ProSecInfoList> before = m_device.query();
+    QVERIFY(before);
+    m_server.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(SourceManager::instance()->isLost(), 60000);
+    const QString code = QStringLiteral("0101600005");
+    QVERIFY(m_cache->operateSelfStock(addStock(code)));
+
+    QVERIFY(m_server.restart());
+    QVERIFY(m_device.connect(m_server));
+    QStringList expected = codesOf(*before);
+    expected.append(code);
+    expected.sort();
+    QVERIFY(m_device.waitForCodes(expected));
     const std::optional<ProSecInfoList> uploaded = m_device.query();
     QVERIFY(uploaded);
     QTRY_COMPARE_WITH_TIMEOUT(m_cache->localWatchListVersion, uploaded->iVersion, 60000);

@@ -232,6 +232,12 @@ bool sameBars(const KLineReq &a, const KLineReq &b)
 
 void KlineView::askForBars(const KLineReq &request)
 {
+    // While the connection is down the request would go nowhere, and taken for one on its way it
+    // would hold back the one asked as the connection comes back.
+    if (QuoteManager::instance()->isLost()) {
+        m_barsWanted.reset();
+        return;
+    }
     if (m_barsAsked) {
         // Its reply answers this one too, or is dropped for it when it comes.
         if (sameBars(*m_barsAsked, request))

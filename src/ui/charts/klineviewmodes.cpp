@@ -329,10 +329,13 @@ void KlineView::setUplimit(bool on)
 
 void KlineView::lgtHoadStockClick()
 {
-    // Asked for on every click, also when the click takes the pane away.
-    SourceManager::instance()->getHSHKPositionKline(
-        secCode, MarketClock::today(), wantedCount, panelId());
-    noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
+    // Asked for on every click, also when the click takes the pane away; a panel that holds no
+    // security yet (a box built with the pane on) asks as its security comes (getData).
+    if (!secCode.isEmpty()) {
+        SourceManager::instance()->getHSHKPositionKline(
+            secCode, MarketClock::today(), wantedCount, panelId());
+        noteRequest(QStringLiteral("getHSHKPositionKline"), panelId());
+    }
     setInducatorType(0x1000000);
     styleIndicatorButton(lgtHoadButton, (maskInForce() & 0x1000000) != 0);
 }

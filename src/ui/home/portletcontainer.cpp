@@ -489,7 +489,14 @@ void PortletContainer::_initRequestTimer()
     if (!requestTimer) {
         requestTimer = new QTimer(this);
         requestTimer->setSingleShot(true);
-        connect(requestTimer, &QTimer::timeout, this, &PortletContainer::timerFired,
+        // Due after its page was left (the home page left within the delay of being laid out),
+        // the request is not made: the page asks for what it shows as it is shown again.
+        connect(
+            requestTimer, &QTimer::timeout, this,
+            [this] {
+                if (isVisibleTo(window()))
+                    timerFired();
+            },
             Qt::DirectConnection);
     } else if (requestTimer->isActive()) {
         requestTimer->stop();

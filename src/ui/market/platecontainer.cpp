@@ -132,6 +132,9 @@ PlateContainer::PlateContainer(QWidget *parent)
     // The hot-spot page's chart boxes take their own replies.
     connect(SourceManager::instance(), &SourceManager::onSourceReceiveData, this,
         &PlateContainer::getSourceData);
+    // The replies on their way are lost with the connection.
+    connect(SourceManager::instance(), &SourceManager::sourceDisconnected, this,
+        [this] { listsAsked.clear(); });
     initStockList(1);
     installEventFilter(this);
     EventManager::instance()->regist(this, Event::UplimitChanged);
@@ -479,10 +482,7 @@ void PlateContainer::plateButtonClicked()
         chosenPlateKindName = sender->objectName();
         plateList->clear();
         // A kind change asks for its list and leaves the refresh as it runs.
-        requestedStart[plateList] = plateList->startOffset;
-        SourceManager::instance()->getRankingList(plateList->sortField, plateList->sortDirection,
-            plateList->boardSet, plateList->startOffset, plateList->pageSize,
-            plateList->objectName().toULongLong());
+        sendListRequest(plateList, plateList->startOffset, plateList->pageSize);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "model/rdquotesortdescmodel.h"
 #include "ui/charts/multistocksview.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QModelIndex>
@@ -147,6 +148,8 @@ private:
     void getHotspotPlateList();
     // Asks for a list from start, count rows (count 0: a page); restarts the refresh.
     void requestList(StockListView *list, int start, int count = 0);
+    // Sends the list's request, unless the same one is still unanswered.
+    void sendListRequest(StockListView *list, int start, int count);
     // The shown list again from its first row, as many rows as are loaded.
     void refreshShownList();
     // What the shown mode needs once the page comes on screen: its list (the nine rankings) and
@@ -200,6 +203,26 @@ private:
     int boardSet = 1;
     // The first row of each list's latest request: 0 replaces the list, later rows append.
     QHash<const StockListView *, int> requestedStart;
+    // Each list's request on its way, and how long ago it went: the same request asked again
+    // before its reply (a refresh beat and a click in one turn, a double click on the left bar,
+    // a new day as a beat comes) is answered by that reply, within a bound for one never
+    // answered.
+    struct ListRequest
+    {
+        int start = 0;
+        int count = 0;
+        int field = 0;
+        int direction = 0;
+        int set = 0;
+        bool operator==(const ListRequest &other) const;
+    };
+    struct ListAsked
+    {
+        ListRequest request;
+        QElapsedTimer sent;
+    };
+    static constexpr qint64 kListAnswerPatienceMs = 3000;
+    QHash<const StockListView *, ListAsked> listsAsked;
     // The plate whose members hotStockList shows.
     QString memberPlateCode;
     // False while the page is hidden (as it is when made): nothing is asked for or refreshed

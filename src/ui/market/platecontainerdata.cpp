@@ -83,16 +83,42 @@ void PlateContainer::startTimer()
     refreshTimer->start(kRefreshMs);
 }
 
+bool PlateContainer::ListRequest::operator==(const ListRequest &other) const
+{
+    return start == other.start && count == other.count && field == other.field
+        && direction == other.direction && set == other.set;
+}
+
 void PlateContainer::requestList(StockListView *list, int start, int count)
 {
     // A hidden page asks for nothing: showing it asks for the list of its mode, whatever was
     // chosen meanwhile.
     if (!list || !shown)
         return;
-    requestedStart[list] = start;
-    SourceManager::instance()->getRankingList(list->sortField, list->sortDirection, list->boardSet,
-        start, count > 0 ? count : list->pageSize, windowIdOf(list));
+    sendListRequest(list, start, count > 0 ? count : list->pageSize);
     startTimer();
+}
+
+void PlateContainer::sendListRequest(StockListView *list, int start, int count)
+{
+    requestedStart[list] = start;
+    const ListRequest request { start, count, list->sortField, list->sortDirection,
+        list->boardSet };
+    const auto asked = listsAsked.constFind(list);
+    if (asked != listsAsked.constEnd() && asked->request == request
+        && asked->sent.elapsed() < kListAnswerPatienceMs)
+        return;
+    SourceManager *source = SourceManager::instance();
+    source->getRankingList(request.field, request.direction, request.set, request.start,
+        request.count, windowIdOf(list));
+    // Sent while the connection is down, it goes nowhere: the connection's coming asks again.
+    if (source->isLost()) {
+        listsAsked.remove(list);
+        return;
+    }
+    ListAsked &sent = listsAsked[list];
+    sent.request = request;
+    sent.sent.start();
 }
 
 void PlateContainer::getRankingList()
@@ -275,6 +301,11 @@ void PlateContainer::hideEvent(QHideEvent *event)
 void PlateContainer::getSourceData(ulong winId, QString function)
 {
     if (function == RDQuoteSortReq::kFunction) {
+        // A list's reply has come, whether or not it is still the one wanted.
+        for (const StockListView *asked : { boardList, plateList, hotPlateList }) {
+            if (asked && winId == windowIdOf(asked))
+                listsAsked.remove(asked);
+        }
         StockListView *list = listOfMode();
         if (!list || winId != windowIdOf(list))
             return;

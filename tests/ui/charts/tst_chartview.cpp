@@ -2,6 +2,7 @@
 #include "common/recordingpaintdevice.h"
 #include "common/testcase.h"
 #include "core/constants.h"
+#include "domain/hshkholding.h"
 #include "fixtures/quotefixtures.h"
 #include "model/trendadapter.h"
 
@@ -52,6 +53,7 @@ private slots:
     void selectingTheRowByCodeAsksNothing();
     void aBoxWithoutASecurityAsksNothing();
     void aDayBoxWithoutASecurityShowsNoFigures();
+    void holdingsPaneAsksOnceItsSecurityComes();
     void emptyPortfolioReplyChangesNothing();
     void aRowThatCameWhileHiddenIsChartedOnShow();
     void lateIntradayReplyLeavesTheKlineInFront();
@@ -291,6 +293,32 @@ void tst_ChartView::aDayBoxWithoutASecurityShowsNoFigures()
         QVERIFY2(op.text != QStringLiteral("0.00"), qPrintable(op.text));
         QVERIFY2(!op.text.contains(QStringLiteral("非陆股通")), qPrintable(op.text));
     }
+}
+
+// A day box built with the connect holdings pane on (陆股通's top ten and 个股排名 build theirs so)
+// holds no security yet: nothing is asked for an empty code, as the box is built or shown; its
+// security's holdings are asked for once, as it comes.
+void tst_ChartView::holdingsPaneAsksOnceItsSecurityComes()
+{
+    const QString function = QStringLiteral("getHSHKPositionKline");
+    ChartView box(ChartViewDay);
+    box.getKlineView()->addDefaultInducatorView(0x1000000);
+    box.resize(400, 420);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    server.waitForQuiet();
+    QCOMPARE(server.count(function), 0);
+
+    const RDQuoteSortDescModel row = stockRow(3);
+    box.setBaseData(row);
+    QVERIFY(server.waitForCount(function, 1));
+    server.waitForQuiet();
+    QCOMPARE(server.count(function), 1);
+    HSHKPositionKlineReq asked;
+    const QByteArray bytes = server.requests(function).last();
+    Quelt::protocol::BaseInputStream is(bytes.constData(), size_t(bytes.size()));
+    is.readField(0, asked, true);
+    QCOMPARE(asked.sDtSecCode, row.dtSecCode);
 }
 
 void tst_ChartView::emptyPortfolioReplyChangesNothing()

@@ -94,6 +94,7 @@ private slots:
     void skinSwitchRestylesTheTilesWithoutAsking();
     void rankingsWaitForTheLastResize_data();
     void rankingsWaitForTheLastResize();
+    void aTileHiddenBeforeItsRankingsAreDueAsksNone();
     void rankingsAtTheDaysStart_data();
     void rankingsAtTheDaysStart();
     void rankingSelection();
@@ -431,6 +432,24 @@ void tst_PortletContainer::rankingsWaitForTheLastResize()
         QCOMPARE(tile->rightList()->columnWidth(column), widths.at(column));
     QCOMPARE(tile->rightCombo()->geometry(), QRect(300 + (kind == 5 ? 3 : 4), 3, 170, 20));
     QCOMPARE(tile->leftCombo()->geometry(), QRect(4, kind == 5 ? 2 : 3, 170, 20));
+}
+
+// The home page left before its ranking tiles' first request is due (laid out, then another page
+// shown within the delay): the tiles ask nothing while hidden, the page asking for what it shows
+// as it is shown again.
+void tst_PortletContainer::aTileHiddenBeforeItsRankingsAreDueAsksNone()
+{
+    auto tile = std::make_unique<PortletContainer>();
+    tile->setTrendPanelType(PortletIndex1List);
+    m_session.waitForQuiet();
+    QCOMPARE(m_session.count(kQuoteSort), 0);
+    tile->resize(601, 124);
+    tile->show();
+    QVERIFY(tile->rankingTimer() && tile->rankingTimer()->isActive());
+    tile->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!tile->rankingTimer()->isActive(), TIMEOUT);
+    m_session.waitForQuiet(300);
+    QCOMPARE(m_session.count(kQuoteSort), 0);
 }
 
 void tst_PortletContainer::rankingsAtTheDaysStart_data()

@@ -100,6 +100,7 @@ private slots:
     void refreshLeavesTheListWhereItStands();
     void pagesJoinWithoutRepeatingARow();
     void aReplyOvertakenByANewerRequestWaitsForIt();
+    void aListAsksOnceForWhatItAwaits();
     void nineRankings();
     void rankingBlocksListOnlyWhatTheyOrder_data();
     void rankingBlocksListOnlyWhatTheyOrder();
@@ -954,6 +955,50 @@ void tst_MarketCentre::aReplyOvertakenByANewerRequestWaitsForIt()
     QCOMPARE(board->itemModel()->rowCount(), 300);
     for (int row = 0; row < 300; ++row)
         QCOMPARE(board->cellData(row, 1).text, shown.at(row).mid(4));
+}
+
+// Two ways asking for the shown list in one turn (a refresh beat as the 行情 button is clicked
+// again, a new market day as a beat comes, a double click): the list asks once, and the one reply
+// answers both. Once answered, the list asks again; another request (the next page) goes at once.
+void tst_MarketCentre::aListAsksOnceForWhatItAwaits()
+{
+    PlatePanel *panel = open();
+    PlateContainer *centre = panel->container();
+    StockListView *board = centre->boardStockList();
+    waitForRows(board, 100);
+    centre->stopTimer();
+    session.settle();
+    const QString function = QStringLiteral("getPCQuoteSort");
+    const ulong list = board->objectName().toULong();
+    QSignalSpy answered(SourceManager::instance(), &SourceManager::onSourceReceiveData);
+    const auto repliesToTheList = [&] {
+        return int(std::count_if(answered.cbegin(), answered.cend(), [&](const QList<QVariant> &c) {
+            return c.at(0).value<ulong>() == list && c.at(1).toString() == function;
+        }));
+    };
+
+    panel->refresh();
+    panel->getStockInfo();
+    panel->getStockInfo();
+    QVERIFY(session.server.waitForCount(function, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(repliesToTheList(), 1, kWait);
+    session.server.waitForQuiet();
+    QCOMPARE(session.server.count(function), 1);
+
+    // Answered: asked again.
+    panel->getStockInfo();
+    QVERIFY(session.server.waitForCount(function, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(repliesToTheList(), 2, kWait);
+    // The next page while the list's refresh is on its way.
+    session.server.server->setReplyDelay(1000);
+    panel->refresh();
+    board->verticalScrollBar()->setValue(board->verticalScrollBar()->maximum());
+    QVERIFY(session.server.waitForCount(function, 4));
+    session.server.server->setReplyDelay(0);
+    const QList<RDQuoteSortReq> asked = session.rankingRequests();
+    QCOMPARE(asked.at(2).iStart, 0);
+    QCOMPARE(asked.at(3).iStart, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(board->storedRows().size(), 200, kWait);
 }
 
 void tst_MarketCentre::nineRankings()
