@@ -205,8 +205,11 @@ void MAModel::maPriceCaculate(QPainter *painter, E_K_LINE_MA_TYPE type, int coun
     const double step = candleWidth + candleSpace;
     const BaseIndexModel::IndexRange entries = BaseIndexModel::clippedRange(
         painter, originX + candleWidth * 0.5 + double(count - n) * step, step, 1, n);
+    // A series longer than the columns shown (the bars it was worked out from went, say) draws
+    // nothing left of the first column.
+    const int firstShown = std::max(entries.begin, n - count + 1);
     const ClipBounds clip(painter);
-    for (int j = entries.begin; j < entries.end; ++j) {
+    for (int j = firstShown; j < entries.end; ++j) {
         const auto y0 = priceScale.offset(series.at(j - 1));
         const auto y1 = priceScale.offset(series.at(j));
         if (!y0 || !y1)

@@ -410,6 +410,8 @@ void TrendView::clearTrendData()
     trendTickCount = 0;
     auctionTicksLoaded = false;
     trendList.clear();
+    // The day's average goes with its minutes, as when a day comes without any.
+    averagePrice = 0;
     refreshPending = false;
     bottomView->clearTrendData();
 }

@@ -85,6 +85,8 @@ private slots:
     void maOverlayRange();
     void maOverlayLegendForEveryBar();
     void maOverlayPushedBars();
+    void maOverlayStaysInItsColumns_data();
+    void maOverlayStaysInItsColumns();
     void bollMatchesReferenceAndPushes();
     void hotMoneyNet();
     void hotMoneyFlatRange_data();
@@ -188,6 +190,40 @@ void tst_KlinePanes::maOverlayLegendForEveryBar()
     QVERIFY(!texts.contains(QStringLiteral("MA30:--")));
     // Four lines with segments; MA30 is a single point and MA60 is absent.
     QCOMPARE(device.ops(RecordedOp::Line).size(), 25 + 20 + 10 + 0);
+}
+
+void tst_KlinePanes::maOverlayStaysInItsColumns_data()
+{
+    QTest::addColumn<int>("columns");
+    // The bars went (the server out of reach, the chart cleared) while the averages stayed.
+    QTest::addRow("no bars left") << 0;
+    QTest::addRow("fewer bars than averages") << 12;
+}
+
+void tst_KlinePanes::maOverlayStaysInItsColumns()
+{
+    QFETCH(int, columns);
+    MAModel model;
+    const QVector<KlineDescModel> bars = walk(5, 30);
+    model.calculate(bars, 0, 30);
+    const double originX = 40;
+    model.setPos(originX, 20, 40);
+    model.setDrawHeight(200);
+    model.setCandleWidth(8);
+    model.setCandleSpace(2);
+    RecordingPaintDevice device(QSize(400, 240));
+    {
+        QPainter painter(&device);
+        model.draw(&painter, bars.mid(0, columns), 0, columns);
+    }
+    const QVector<RecordedOp> lines = device.ops(RecordedOp::Line);
+    if (columns == 0)
+        QVERIFY(lines.isEmpty());
+    for (const RecordedOp &op : lines) {
+        QVERIFY2(std::min(op.line.x1(), op.line.x2()) >= originX,
+            qPrintable(QStringLiteral("a segment at x %1").arg(op.line.x1())));
+        QVERIFY(std::max(op.line.x1(), op.line.x2()) <= originX + columns * 10);
+    }
 }
 
 void tst_KlinePanes::maOverlayPushedBars()

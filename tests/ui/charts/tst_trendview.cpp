@@ -720,6 +720,14 @@ void tst_TrendView::newDayHeaderWaitsForTheFirstTrade()
     QVERIFY(header(QStringLiteral("最新价:--")));
     QVERIFY(header(QStringLiteral("均价:--")));
 
+    // A chart cleared while its day's minutes are asked again (the server out of reach): no
+    // average of minutes it no longer holds.
+    loadDay(view);
+    QVERIFY(header(QStringLiteral("均价:10.24")));
+    view.clearTrendData();
+    QVERIFY(header(QStringLiteral("均价:--")));
+    startNewDay(view, 10.48f);
+
     // A snapshot of the call auction: its indicative price, still no average.
     view.setQuote(auctionSnapshot(10.48f, 10.6f));
     QVERIFY(header(QStringLiteral("最新价:10.60")));
