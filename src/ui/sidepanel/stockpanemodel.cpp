@@ -131,6 +131,14 @@ void StockPaneModel::rebuild(const StockPaneInput &input)
     buildBook(input);
     buildGrid(input);
     buildIndexGrid(input);
+    // No snapshot of the security has come (the server out of reach as the page opened): its
+    // day's figures are unknown, not nought.
+    if (input.quote->sDtSecCode.isEmpty()) {
+        for (auto *column : { &m_texts.left, &m_texts.right })
+            column->fill(text(kDash, Tone::Neutral));
+        for (auto *column : { &m_texts.indexLeft, &m_texts.indexRight })
+            column->fill(text(kDash, Tone::Neutral));
+    }
     const float preClose = input.row->preClose;
     m_texts.ticks.reserve(input.ticks->size());
     for (const TickDesc &tick : *input.ticks)

@@ -115,6 +115,8 @@ private slots:
     void tradesBySide_data();
     void tradesBySide();
     void gridBoxesAtTheLimit();
+    void noSnapshotShowsNoFigure_data();
+    void noSnapshotShowsNoFigure();
     void headerAndIndexGrid();
     void noTradeYetHasNoPriceAndNoSeal_data();
     void noTradeYetHasNoPriceAndNoSeal();
@@ -357,6 +359,35 @@ void tst_StockPaneModel::tradesBySide()
         QCOMPARE(t.left[7].tone, Tone::Neutral);
         QCOMPARE(t.right[7].tone, Tone::Neutral);
     }
+}
+
+void tst_StockPaneModel::noSnapshotShowsNoFigure_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addRow("stock") << 1;
+    QTest::addRow("index") << 5;
+}
+
+// A page opened while the server is out of reach has the security's row but no snapshot of it:
+// its turnover, values, counts and P/E are unknown, not nought.
+void tst_StockPaneModel::noSnapshotShowsNoFigure()
+{
+    QFETCH(int, kind);
+    Built b { SecQuote(), row(3293.35f), {}, {} };
+    const StockPaneTexts &t = b.build(kind, false);
+    for (const auto *column : { &t.left, &t.right }) {
+        for (const PaneText &cell : *column) {
+            QCOMPARE(cell.text, QStringLiteral("--"));
+            QCOMPARE(cell.tone, Tone::Neutral);
+        }
+    }
+    for (const auto *column : { &t.indexLeft, &t.indexRight }) {
+        for (const PaneText &cell : *column)
+            QCOMPARE(cell.text, QStringLiteral("--"));
+    }
+    // Once its snapshot comes, its figures are shown, noughts among them before the open.
+    b.quote.sDtSecCode = QStringLiteral("0101600000");
+    QCOMPARE(b.build(kind, false).right[4].text, QStringLiteral("0.00%"));
 }
 
 void tst_StockPaneModel::gridBoxesAtTheLimit()
