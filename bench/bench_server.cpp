@@ -24,6 +24,7 @@
 //    bars on a fresh market against a stock's, which a composite's should cost about as much as:
 //    its levels come from its members' closes.
 
+#include "callgrindcount.h"
 #include "common/neverreadingflood.h"
 #include "common/signinrequest.h"
 #include "common/testkeys.h"
@@ -410,8 +411,9 @@ void keptAlive(benchmark::State &state, bool kept)
 }
 
 // The first 1,000 hourly bars of code, each round on a market that has forgotten all it had
-// worked out.
-void firstBars(benchmark::State &state, const QString &code)
+// worked out. Under callgrind only the requests are counted, the forgetting between them not, and
+// dumped under name and the number of rounds.
+void firstBars(benchmark::State &state, const std::string &name, const QString &code)
 {
     // A Monday morning.
     const Fixtures::MarketClock clock = LocalServer::clockAt(QDateTime::fromSecsSinceEpoch(
@@ -425,16 +427,27 @@ void firstBars(benchmark::State &state, const QString &code)
     Fixtures::klineReply(request, clock);
     request.sDtSecCode = code;
     CpuClock cpu({ CLOCK_THREAD_CPUTIME_ID });
+    const bool counting = underCallgrind();
+    if (counting)
+        CALLGRIND_ZERO_STATS;
     for (auto _ : state) {
         Fixtures::ForgettingMemo::forgetAll();
         cpu.lap();
+        if (counting)
+            CALLGRIND_START_INSTRUMENTATION;
         const KLineRsp reply = Fixtures::klineReply(request, clock);
+        if (counting)
+            CALLGRIND_STOP_INSTRUMENTATION;
         state.SetIterationTime(cpu.lap());
         if (reply.vKLineDesc.isEmpty()) {
             state.SkipWithError("no bars");
             return;
         }
     }
+    // Named before: the macro's statements would end a temporary's life before it is read.
+    const std::string label = name + " " + std::to_string(state.iterations()) + " rounds";
+    if (counting)
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
 }
 
 template<typename Case>
@@ -462,11 +475,13 @@ int main(int argc, char **argv)
     for (const auto &[name, code] : { std::pair("indexBars", QStringLiteral("0005399300")),
              std::pair("plateBars", QStringLiteral("0120881001")) }) {
         for (const bool composite : { true, false }) {
-            benchmark::RegisterBenchmark(
-                (std::string(name) + (composite ? "/viroz" : "/reference")).c_str(), firstBars,
-                composite ? code : stock)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+            const std::string side = std::string(name) + (composite ? "/viroz" : "/reference");
+            benchmark::internal::Benchmark *bars = benchmark::RegisterBenchmark(
+                side.c_str(), firstBars, side, composite ? code : stock);
+            bars->UseManualTime()->Unit(benchmark::kMillisecond);
+            // A few rounds count what a cold request does; an index's take long under callgrind.
+            if (underCallgrind())
+                bars->Iterations(2);
         }
     }
     benchmark::Initialize(&argc, argv);
