@@ -27,6 +27,17 @@
 
 namespace Viroz {
 
+// The identity a page hands its chart for one of the market's securities.
+inline SecCodeModel codeModelOf(const Fixtures::Security &security)
+{
+    SecCodeModel code;
+    code.dtSecCode = security.code;
+    code.market = security.market;
+    code.type = security.type;
+    code.displayName = security.name;
+    return code;
+}
+
 // Connects both hubs to server; false when either does not connect in time.
 inline bool connectHubs(LocalServer &server)
 {

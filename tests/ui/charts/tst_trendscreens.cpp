@@ -81,11 +81,7 @@ void tst_TrendScreens::screens()
     skin == 1 ? cache->setDeepStyle() : cache->setClassicStyle();
 
     const Fixtures::Security *security = Fixtures::market().stocks().first();
-    SecCodeModel code;
-    code.dtSecCode = security->code;
-    code.market = security->market;
-    code.type = security->type;
-    code.displayName = security->name;
+    const SecCodeModel code = codeModelOf(*security);
 
     TrendView view;
     view.resize(1200, 760);
@@ -148,11 +144,7 @@ void tst_TrendScreens::plateBoxAtTheSmallestWindow()
             plate = candidate;
     }
     QVERIFY(plate);
-    SecCodeModel code;
-    code.dtSecCode = plate->code;
-    code.market = plate->market;
-    code.type = plate->type;
-    code.displayName = plate->name;
+    const SecCodeModel code = codeModelOf(*plate);
     // The watch-list page's box, its period box over the heading's right end.
     TrendView view;
     view.resize(317, 295);
@@ -246,11 +238,7 @@ void tst_TrendScreens::scaleBeforeTheOpen()
     m_server.setFixedClock(clock);
     const Fixtures::Security *security = Fixtures::market().security(code);
     QVERIFY(security);
-    SecCodeModel identity;
-    identity.dtSecCode = security->code;
-    identity.market = security->market;
-    identity.type = security->type;
-    identity.displayName = security->name;
+    const SecCodeModel identity = codeModelOf(*security);
 
     TrendView view;
     view.resize(size);

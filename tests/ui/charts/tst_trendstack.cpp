@@ -73,11 +73,7 @@ void tst_TrendStack::cleanupTestCase()
 SecCodeModel tst_TrendStack::stock() const
 {
     const Fixtures::Security *security = Fixtures::market().stocks().first();
-    SecCodeModel code;
-    code.dtSecCode = security->code;
-    code.market = security->market;
-    code.type = security->type;
-    code.displayName = security->name;
+    const SecCodeModel code = codeModelOf(*security);
     return code;
 }
 
