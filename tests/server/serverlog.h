@@ -34,6 +34,18 @@ public:
         return int(std::count_if(all.cbegin(), all.cend(),
             [&pattern](const QString &line) { return pattern.match(line).hasMatch(); }));
     }
+    // The refusals the log accounts for: a line each (written) until the server sums the rest
+    // up in lines whose first capture of summed is how many they stand for.
+    int refusals(const QRegularExpression &written, const QRegularExpression &summed) const
+    {
+        int total = count(written);
+        for (const QString &line : lines()) {
+            const QRegularExpressionMatch match = summed.match(line);
+            if (match.hasMatch())
+                total += match.captured(1).toInt();
+        }
+        return total;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)

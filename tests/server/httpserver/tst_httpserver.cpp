@@ -1095,16 +1095,7 @@ void tst_HttpServer::sumsUpRefusalsWhenTheirPeriodEnds()
         QStringLiteral("^refused an HTTP connection beyond the cap of 1 "));
     const QRegularExpression summed(
         QStringLiteral("^refused \\d+ more in the last .*\\b(\\d+) connections refused beyond"));
-    const auto accounted = [&] {
-        int total = log.count(written);
-        for (const QString &line : log.lines()) {
-            const QRegularExpressionMatch match = summed.match(line);
-            if (match.hasMatch())
-                total += match.captured(1).toInt();
-        }
-        return total;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(accounted(), kRefused, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.refusals(written, summed), kRefused, 60000);
 }
 
 QTEST_GUILESS_MAIN(tst_HttpServer)

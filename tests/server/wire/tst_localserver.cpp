@@ -1217,16 +1217,7 @@ void TestLocalServer::writesRepeatedRefusalsOnceAPeriod()
     const QRegularExpression written(QStringLiteral("^refused savePortfolio for account 10001"));
     const QRegularExpression summed(
         QStringLiteral("^refused \\d+ more .*: (\\d+) portfolio requests without"));
-    const auto accounted = [&] {
-        int total = log.count(written);
-        for (const QString &line : log.lines()) {
-            const QRegularExpressionMatch match = summed.match(line);
-            if (match.hasMatch())
-                total += match.captured(1).toInt();
-        }
-        return total;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(accounted(), kForged, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.refusals(written, summed), kForged, 60000);
     // One written and one summary a period at most, however many came.
     QVERIFY2(log.lines().size() <= 2 * log.count(summed),
         qPrintable(log.lines().join(QLatin1Char('\n'))));
